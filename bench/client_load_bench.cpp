@@ -28,9 +28,12 @@ namespace {
 
 constexpr sql::Category kCategory = sql::Category::source_code;
 
+// Dropped before main returns: the data store's per-thread state is gone by the time static
+// objects are destroyed.
+std::map<int, std::unique_ptr<test_support::ScratchDatabase>> g_databases;
+
 test_support::ScratchDatabase* database_with(int rows) {
-  static std::map<int, std::unique_ptr<test_support::ScratchDatabase>> databases;
-  auto& db = databases[rows];
+  auto& db = g_databases[rows];
   if (!db) {
     db = std::make_unique<test_support::ScratchDatabase>(test_support::ScratchDatabase::Contents::demo);
     if (db->ok()) {
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_databases.clear();
   platform::application::shutdown();
   return 0;
 }

@@ -19,10 +19,12 @@ namespace {
 constexpr sql::Category kCategory = sql::Category::source_code;
 const char* const kColumns[5] = {"ID", "标题", "更新时间", "说明", "地址"};
 
-// One scratch database per row count, filled once.
+// One scratch database per row count, filled once. Dropped before main returns: the data
+// store's per-thread state is gone by the time static objects are destroyed.
+std::map<int, std::unique_ptr<test_support::ScratchDatabase>> g_databases;
+
 test_support::ScratchDatabase* database_with(int rows) {
-  static std::map<int, std::unique_ptr<test_support::ScratchDatabase>> databases;
-  auto& db = databases[rows];
+  auto& db = g_databases[rows];
   if (!db) {
     db = std::make_unique<test_support::ScratchDatabase>();
     if (db->ok()) db->add_synthetic(kCategory, rows);
@@ -66,4 +68,10 @@ BENCHMARK(BM_CategoryLoadThroughCApi)->Arg(10000)->Arg(100000)->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_databases.clear();
+  return 0;
+}
