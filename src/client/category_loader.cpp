@@ -1,5 +1,7 @@
 #include "client/category_loader.h"
 
+#include "client/main_messages.h"
+#include "dialogs/server_failure.h"
 #include "dui/core/drawing.h"
 
 #include <algorithm>
@@ -55,15 +57,19 @@ int CategoryLoader::fill(sql::Category category, Connection* connection,
 
   // A refused count leaves the list empty rather than repeating an earlier category's rows.
   count_text_.clear();
-  db_execute(connection, sql::category_count(category));
+  bool answered = db_execute(connection, sql::category_count(category));
   RecordSetPtr counted = db_get_record_set(connection);
   db_read_column(counted.get(), 0, count_text_);
 
   const std::string list_statement = sql::category_list(category);
   std::array<RecordSetPtr, 5> rows;
   for (RecordSetPtr& record_set : rows) {
-    db_execute(connection, list_statement);
+    answered = answered && db_execute(connection, list_statement);
     record_set = db_get_record_set(connection);
+  }
+  if (!answered) {
+    tell_in_main_window(dialogs::server_failure_text(db_last_error(connection)));
+    return 0;
   }
 
   const std::int64_t count = std::clamp<std::int64_t>(text_to_int(count_text_), 0, INT_MAX);

@@ -29,6 +29,7 @@ class CategoryLoader {
  public:
   // Switches to the list screen and fills the list with the category's rows: publisher, title,
   // update time, description and the (hidden) address. Answers the count the server reported.
+  // When the server does not answer, the list stays empty and the user is told why.
   // A load asked for while one runs (from a nested message loop) follows it.
   int load(sql::Category category, Connection* connection, const BrowserScreens& screens);
 

@@ -85,15 +85,37 @@ void db_set_statement_observer(StatementObserver observer);
 // Outcome of a transaction body: keep its changes or drop them.
 enum class TransactionEnd { commit, roll_back };
 
+// How a transaction ended. `unconfirmed`: the COMMIT was sent but its answer was lost with the
+// session, so the changes may or may not have been kept; the transaction is not run again.
+enum class TransactionResult { committed, rolled_back, unconfirmed };
+
 // Runs `body` as one SERIALIZABLE transaction holding the connection. When a statement of the
-// body or the COMMIT fails with a deadlock (1213), a changed record (1020) or a lost
-// connection, everything is rolled back and the body runs again, at most `attempts` times.
-// The body returns roll_back when one of its statements failed (db_last_error then tells
-// whether another run may help) or when it decides not to go on. True when the body's changes
-// were committed; false after a roll-back or any other failure, db_last_error telling why.
+// body fails with a deadlock (1213), a changed record (1020) or a lost session, everything is
+// rolled back and, after a short random pause, the body runs again (on a new session if the
+// old one was lost), at most `attempts` times. The body returns roll_back when one of its
+// statements failed (db_last_error then tells whether another run may help) or when it decides
+// not to go on. After a roll-back db_last_error tells why.
 // The observer sees the transaction's own statements (START TRANSACTION, COMMIT, ROLLBACK) too.
-bool db_transaction(Connection* connection, const std::function<TransactionEnd()>& body,
-                    int attempts = 5);
+TransactionResult db_transaction(Connection* connection, const std::function<TransactionEnd()>& body,
+                                 int attempts = 6);
+
+// ---- Sessions -------------------------------------------------------------------------------
+// A connection survives the server's restarts and cut connections: when its session was lost
+// (or an idle one no longer answers), a new session is opened with the same address before the
+// next statement, except inside db_transaction, whose statements never leave their transaction.
+// A statement whose answer was lost is never sent again; it is reported as failed (2006/2013).
+// When the server cannot be reached, statements fail at once for about a second before the
+// next attempt to reopen.
+
+// A statement sent first on every new session of this connection (for example a session
+// variable the caller relies on); empty for none.
+void db_set_session_setup(Connection* connection, std::string_view statement);
+
+// Errors after which the server has dropped the whole transaction (deadlock, changed record, lost
+// session): running it again may succeed.
+bool db_error_breaks_transaction(unsigned error);
+// Errors that mean the session is gone: the server died, restarted or cut the connection.
+bool db_error_loses_session(unsigned error);
 
 // ---- Text and integer, as the callers convert them ------------------------------------------
 

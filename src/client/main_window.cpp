@@ -9,7 +9,9 @@
 #include "client/statements.h"
 #include "deployment.h"
 #include "dialogs/restart.h"
+#include "dialogs/server_failure.h"
 #include "dialogs/update_window.h"
+#include "platform/services.h"
 #include "quenbo_resources.h"
 
 namespace client {
@@ -33,7 +35,7 @@ bool read_settings(Connection* connection, ProgramState& state) {
 }
 
 void load_category(sql::Category category) {
-  category_loader().load(category, program_state().main_connection.get(), browser_screens(main_objects()));
+  category_loader().load(category, main_connection_for_action(), browser_screens(main_objects()));
 }
 
 }  // namespace
@@ -93,7 +95,7 @@ void MainWindow::on_create() {
   if (result_ == StartupResult::update_offered) return;
   create_announcement(main_objects(), state.main_window_handle, state.announcement_text);
   if (result_ == StartupResult::running) load_category(sql::Category::source_code);
-  else tell_in_main_window("无法连接到社区服务器，请检查网络后重试");
+  else tell_in_main_window(dialogs::server_unreachable_text);
 }
 
 void MainWindow::attach_host() {
@@ -113,7 +115,9 @@ void MainWindow::attach_host() {
 
 StartupResult MainWindow::connect_and_check_version() {
   ProgramState& state = program_state();
+  state.database_address = options_.database;
   state.main_connection = connect(options_.database);
+  state.last_open_attempt_ms = platform::services::milliseconds_since_start();
   count_visit(options_.site_id, options_.visit_counter);
   if (!read_settings(state.main_connection.get(), state)) return StartupResult::settings_unreadable;
   if (!dialogs::update_announced(state.program_version, state.latest_version)) return StartupResult::running;

@@ -54,7 +54,7 @@ void session_to_state() {
 dialogs::MemberContext member_dialog_context() {
   session_from_state();
   ProgramState& state = program_state();
-  return {.main_connection = state.main_connection.get(),
+  return {.main_connection = main_connection_for_action(),
           .session = &dialog_session(),
           .program_version = state.program_version,
           .show_member_panel =
@@ -106,7 +106,7 @@ void show_member_panel() {
   }
   MemberTexts& texts = member_texts();
   texts.coins = state.reader_balance;
-  refresh_member_panel(installed_controls(), state.main_connection.get(), state.current_account, texts);
+  refresh_member_panel(installed_controls(), main_connection_for_action(), state.current_account, texts);
   state.reader_balance = texts.coins;
 }
 

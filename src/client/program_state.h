@@ -3,10 +3,13 @@
 // member panel and the two member dialogs). Touched on the user-interface thread only.
 #pragma once
 
+#include "client/database_address.h"
 #include "client/datastore.h"
 #include "platform/window.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace client {
@@ -16,6 +19,9 @@ struct ProgramState {
   platform::window::handle main_window_handle = 0;
   std::string restart_leftover;
   ConnectionPtr main_connection;
+  // Where main_connection goes; set at start-up so that a failed first open can be retried.
+  std::optional<DatabaseAddress> database_address;
+  std::uint32_t last_open_attempt_ms = 0;
 
   // The settings row.
   std::string announcement_text;
@@ -39,6 +45,11 @@ struct ProgramState {
 };
 
 ProgramState& program_state();
+
+// The community connection for a user action. When it could not be opened at start-up it is
+// opened now (at most one try a second), so the program works again once the server can be
+// reached; a connection that lost its session reopens by itself. Null while unreachable.
+Connection* main_connection_for_action();
 
 // Forgets every value (tests start from a clean state).
 void reset_program_state();

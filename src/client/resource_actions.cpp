@@ -2,7 +2,9 @@
 
 #include "client/main_messages.h"
 #include "client/program_state.h"
+#include "client/reader_charge.h"
 #include "client/statements.h"
+#include "dialogs/server_failure.h"
 #include "platform/services.h"
 
 #include <array>
@@ -22,11 +24,13 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-// The balance column of an account's row; false when the row could not be read.
+// Reads the balance column of an account's row into `balance` (kept when there is no such row).
+// False when the server did not answer the select.
 bool read_balance(Connection* connection, std::string_view account, std::string& balance) {
   if (!db_execute(connection, sql::account_select(connection, account))) return false;
   RecordSetPtr row = db_get_record_set(connection);
-  return db_read_field(row.get(), "Quenbo币", balance);
+  db_read_field(row.get(), "Quenbo币", balance);
+  return true;
 }
 
 void open_address(std::string_view address) {
@@ -34,24 +38,30 @@ void open_address(std::string_view address) {
   platform::services::open_address(address);
 }
 
-// Moves one coin from the reader to the publisher and leaves the reader the receipt, all or
-// nothing. The reader's balance is read again inside the transaction so that concurrent opens
-// and transfers neither create nor lose a coin. False when nothing was charged.
-bool charge_reader(Connection* connection, std::string_view reader, std::string_view publisher) {
-  return db_transaction(connection, [&] {
-    std::string reader_balance, publisher_balance;
-    if (!read_balance(connection, reader, reader_balance)) return TransactionEnd::roll_back;
-    const std::int64_t coins = text_to_int(reader_balance);
-    if (coins < 1) return TransactionEnd::roll_back;
-    if (!read_balance(connection, publisher, publisher_balance)) return TransactionEnd::roll_back;
-    program_state().reader_balance = reader_balance;
-    const bool written =
-        sql::db_update(connection, sql::balance_update(connection, reader, coins - 1)) &&
-        sql::db_update(connection, sql::balance_update(connection, publisher,
-                                                       text_to_int(publisher_balance) + 1)) &&
-        sql::db_update(connection, sql::open_receipt_update(connection, reader, publisher));
-    return written ? TransactionEnd::commit : TransactionEnd::roll_back;
-  });
+void tell_no_coin() { tell_in_main_window("您的Quenbo币不足，无法打开该资源"); }
+
+void tell_server_failure(Connection* connection) {
+  tell_in_main_window(dialogs::server_failure_text(db_last_error(connection)));
+}
+
+// Charges the reader, then opens the address; a charge that could not be made opens nothing.
+void charge_and_open(Connection* connection, std::string_view publisher, std::string_view address) {
+  ProgramState& state = program_state();
+  const ChargeResult charge = charge_reader(connection, state.current_account, publisher);
+  if (!charge.reader_balance.empty()) state.reader_balance = charge.reader_balance;
+  switch (charge.outcome) {
+    case ChargeOutcome::charged:
+    case ChargeOutcome::no_publisher:
+    case ChargeOutcome::unconfirmed:  // the coin has most likely moved: the reader gets the resource
+      open_address(address);
+      return;
+    case ChargeOutcome::no_coin:
+      tell_no_coin();
+      return;
+    case ChargeOutcome::failed:
+      tell_server_failure(connection);
+      return;
+  }
 }
 
 }  // namespace
@@ -89,18 +99,20 @@ void open_resource(dui::Ex_ListView& list) {
   }
 
   ProgramState& state = program_state();
-  Connection* connection = state.main_connection.get();
-  read_balance(connection, state.current_account, state.reader_balance);
+  Connection* connection = main_connection_for_action();
+  if (!read_balance(connection, state.current_account, state.reader_balance)) {
+    tell_server_failure(connection);
+    return;
+  }
   if (publisher == state.current_account) {
     open_address(address);
     return;
   }
   if (text_to_int(state.reader_balance) < 1) {
-    tell_in_main_window("您的Quenbo币不足，无法打开该资源");
+    tell_no_coin();
     return;
   }
-  open_address(address);
-  charge_reader(connection, state.current_account, publisher);
+  charge_and_open(connection, publisher, address);
 }
 
 void copy_resource_address(dui::Ex_ListView& list) {

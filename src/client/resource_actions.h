@@ -17,7 +17,9 @@ inline constexpr std::string_view official_account = "quenbo";
 bool is_web_address(std::string_view address);
 
 // "打开": opens the selected row's address. Another member's resource costs the reader one coin,
-// which moves to the publisher in one transaction together with the reader's receipt.
+// which moves to the publisher in one transaction together with the reader's receipt; the
+// address opens once the charge is made. When the balance cannot be read or the charge cannot
+// be made, nothing opens and the user is told why.
 void open_resource(dui::Ex_ListView& list);
 
 // "复制地址": puts the selected row's address on the clipboard.

@@ -7,7 +7,11 @@ namespace dialogs {
 
 AccountRow read_account_row(client::Connection* connection, std::string_view name) {
   AccountRow row;
-  if (!client::db_execute(connection, client::sql::account_select(connection, name))) return row;
+  if (!client::db_execute(connection, client::sql::account_select(connection, name))) {
+    row.failed = true;
+    row.error = client::db_last_error(connection);
+    return row;
+  }
   client::RecordSetPtr record_set = client::db_get_record_set(connection);
   row.found = client::db_read_field(record_set.get(), "账号", row.account);
   if (!row.found) return row;

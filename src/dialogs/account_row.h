@@ -11,6 +11,8 @@ namespace dialogs {
 // The columns the member dialogs read; empty when the row was not found.
 struct AccountRow {
   bool found = false;
+  bool failed = false;   // the select itself failed: nothing is known about the row
+  unsigned error = 0;    // then the server's error (0: no connection)
   std::string account;   // 账号
   std::string password;  // 密码
   std::string coins;     // Quenbo币
@@ -18,7 +20,7 @@ struct AccountRow {
 };
 
 // Selects the row whose 账号 the server matches with the name (its collation decides, so the
-// caller compares `account` with the name itself). Not found when the statement failed.
+// caller compares `account` with the name itself). Not found, and failed, when the statement failed.
 AccountRow read_account_row(client::Connection* connection, std::string_view name);
 
 }  // namespace dialogs

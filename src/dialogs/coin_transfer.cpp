@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::int64_t fee = 1;
 
-// Errors after which the server has dropped the whole transaction: a deadlock, a record
-// changed since it was read, a lost connection. Another run of the transaction may succeed.
-bool transaction_broken(unsigned error) {
-  return error == 1213 || error == 1020 || error == 2006 || error == 2013;
-}
-
 struct TransferRequest {
   std::string_view account;
   std::string_view recipient;
@@ -31,6 +25,7 @@ struct TransferRequest {
 // Steps inside the transaction; anything but `done` is rolled back.
 TransferOutcome run_transfer(client::Connection* connection, const TransferRequest& request) {
   const AccountRow sender = read_account_row(connection, request.account);
+  if (sender.failed) return TransferOutcome::server_failure;
   if (!sender.found) return TransferOutcome::silent_failure;
   const std::int64_t balance = client::text_to_int(sender.coins);
   if (request.amount >= balance) return TransferOutcome::insufficient_balance;
@@ -38,15 +33,16 @@ TransferOutcome run_transfer(client::Connection* connection, const TransferReque
 
   const AccountRow recipient = read_account_row(connection, request.recipient);
   // A refused select says nothing about the recipient.
-  if (!recipient.found && client::db_last_error(connection) != 0) return TransferOutcome::failed;
+  if (recipient.failed) return TransferOutcome::server_failure;
   if (!recipient.found || recipient.account != request.recipient) return TransferOutcome::no_such_recipient;
   const AccountRow recipient_again = read_account_row(connection, request.recipient);
+  if (recipient_again.failed) return TransferOutcome::server_failure;
   if (!recipient_again.found) return TransferOutcome::failed;
   const std::int64_t recipient_balance = client::text_to_int(recipient_again.coins);
   if (recipient_balance > std::numeric_limits<std::int64_t>::max() - request.amount) return TransferOutcome::failed;
 
   if (!sql::db_update(connection, sql::balance_update(connection, request.account, balance - request.amount - fee))) {
-    return TransferOutcome::silent_failure;
+    return TransferOutcome::server_failure;
   }
   if (!sql::db_update(connection,
                       sql::balance_update(connection, request.recipient, recipient_balance + request.amount))) {
@@ -56,10 +52,10 @@ TransferOutcome run_transfer(client::Connection* connection, const TransferReque
   // already dropped the transaction with it.
   const bool received = sql::db_update(connection, sql::transfer_received_receipt_update(
                                                        connection, request.account, request.recipient, request.amount_text));
-  if (!received && transaction_broken(client::db_last_error(connection))) return TransferOutcome::failed;
+  if (!received && client::db_error_breaks_transaction(client::db_last_error(connection))) return TransferOutcome::failed;
   const bool sent = sql::db_update(connection, sql::transfer_sent_receipt_update(
                                                    connection, request.account, request.recipient, request.amount_text));
-  if (!sent && transaction_broken(client::db_last_error(connection))) return TransferOutcome::failed;
+  if (!sent && client::db_error_breaks_transaction(client::db_last_error(connection))) return TransferOutcome::failed;
   return TransferOutcome::done;
 }
 
@@ -69,14 +65,23 @@ TransferOutcome transfer_coins(client::Connection* connection, std::string_view 
                                std::string_view recipient, std::string_view amount_text) {
   const TransferRequest request{account, recipient, amount_text, client::text_to_int(amount_text)};
   if (request.amount < 1) return TransferOutcome::amount_below_one;
-  TransferOutcome outcome = TransferOutcome::silent_failure;
-  const bool committed = client::db_transaction(connection, [&] {
+  TransferOutcome outcome = TransferOutcome::server_failure;
+  const client::TransactionResult result = client::db_transaction(connection, [&] {
     outcome = run_transfer(connection, request);
     return outcome == TransferOutcome::done ? TransactionEnd::commit : TransactionEnd::roll_back;
   });
+  switch (result) {
+    case client::TransactionResult::committed:
+      return TransferOutcome::done;
+    case client::TransactionResult::unconfirmed:
+      return TransferOutcome::unconfirmed;
+    case client::TransactionResult::rolled_back:
+      break;
+  }
+  // Every run was broken off (deadlocks, or a lost session that could not be replaced).
+  if (client::db_error_breaks_transaction(client::db_last_error(connection))) return TransferOutcome::server_failure;
   // A transfer whose COMMIT failed changed nothing.
-  if (outcome == TransferOutcome::done && !committed) return TransferOutcome::failed;
-  return outcome;
+  return outcome == TransferOutcome::done ? TransferOutcome::failed : outcome;
 }
 
 }  // namespace dialogs

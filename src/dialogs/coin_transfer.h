@@ -15,8 +15,11 @@ enum class TransferOutcome {
   insufficient_balance,  // the sender must keep at least the fee
   to_self,
   no_such_recipient,
-  silent_failure,  // the sender's row could not be read or debited: nothing changed
+  silent_failure,  // the sender's row no longer exists: nothing changed
+  server_failure,  // the server could not be reached or refused a step: nothing changed;
+                   // db_last_error tells why
   failed,          // the credit (or the transaction) failed: nothing changed
+  unconfirmed,     // the answer to the COMMIT was lost: the transfer may have been made
   done,
 };
 

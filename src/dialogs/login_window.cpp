@@ -3,6 +3,7 @@
 
 #include "client/statements.h"
 #include "dialogs/account_row.h"
+#include "dialogs/server_failure.h"
 #include "platform/services.h"
 
 namespace dialogs {
@@ -97,7 +98,9 @@ void LoginWindow::log_in(const std::string& account, const std::string& password
   }
   // The server's collation may match names without regard to case; the names must be equal.
   const AccountRow row = read_account_row(context_.main_connection, account);
-  if (!row.found || row.account != account) {
+  if (row.failed) {
+    forms::message_box(server_failure_text(row.error), login_title);
+  } else if (!row.found || row.account != account) {
     forms::message_box("账号不存在", login_title);
   } else if (row.password != password) {
     forms::message_box("密码错误", login_title);
@@ -131,6 +134,10 @@ void LoginWindow::register_account(const std::string& account, const std::string
   }
   client::Connection* connection = context_.main_connection;
   const AccountRow row = read_account_row(connection, account);
+  if (row.failed) {
+    forms::message_box(server_failure_text(row.error), register_title);
+    return;
+  }
   if (row.found && row.account == account) {
     forms::message_box("注册失败，该账号已被注册", register_title);
     return;

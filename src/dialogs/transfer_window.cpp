@@ -2,6 +2,7 @@
 #include "dialogs/transfer_window.h"
 
 #include "dialogs/program_control.h"
+#include "dialogs/server_failure.h"
 
 namespace dialogs {
 
@@ -16,14 +17,16 @@ forms::ControlLayout control(std::string_view name, forms::ControlKind kind, int
           .text = std::string(text)};
 }
 
-// The message of an outcome that ends a transfer without coins moving; empty for none.
-std::string_view refusal_message(TransferOutcome outcome) {
+// The message of an outcome that ends a transfer other than with success; empty for none.
+std::string refusal_message(TransferOutcome outcome, unsigned error) {
   switch (outcome) {
     case TransferOutcome::amount_below_one: return "转账金额必须大于0";
     case TransferOutcome::insufficient_balance: return "你的账户余额不足";
     case TransferOutcome::to_self: return "不能给自己转账";
     case TransferOutcome::no_such_recipient: return "该收款账户不存在，转账失败";
     case TransferOutcome::failed: return "转账失败";
+    case TransferOutcome::server_failure: return server_failure_text(error);
+    case TransferOutcome::unconfirmed: return "网络中断，转账结果未能确认，请稍后查看余额，确认前不要重复转账";
     case TransferOutcome::silent_failure:
     case TransferOutcome::done: return {};
   }
@@ -61,7 +64,8 @@ void TransferWindow::on_confirm_click() {
       transfer_coins(context_.main_connection, context_.session->current_account,
                      form_->text(controls::recipient), form_->text(controls::amount));
   if (outcome != TransferOutcome::done) {
-    if (const std::string_view message = refusal_message(outcome); !message.empty()) tell_user(message);
+    const std::string message = refusal_message(outcome, client::db_last_error(context_.main_connection));
+    if (!message.empty()) tell_user(message);
     return;
   }
   if (context_.show_member_panel) context_.show_member_panel();

@@ -176,7 +176,7 @@ TEST_F(DataStore, NullConnectionAndRecordSetDoNothing) {
   EXPECT_FALSE(db_get_record_set(nullptr));
   EXPECT_FALSE(db_insert(nullptr, "审核回执", "ID='bob'"));
   EXPECT_FALSE(db_update(nullptr, "审核回执", "ID='bob'", "ID='x'"));
-  EXPECT_FALSE(db_transaction(nullptr, [] { return TransactionEnd::commit; }));
+  EXPECT_EQ(db_transaction(nullptr, [] { return TransactionEnd::commit; }), TransactionResult::rolled_back);
   EXPECT_EQ(db_last_statement(nullptr), "");
   EXPECT_FALSE(db_lock(nullptr).owns_lock());
   std::string value = "kept";
@@ -303,27 +303,27 @@ TEST_F(DataStore, TransactionCommitsOrRollsBackAsTheBodySays) {
   auto set_balance = [&](int coins) {
     return sql::db_update(connection.get(), sql::balance_update(connection.get(), "alice", coins));
   };
-  EXPECT_FALSE(db_transaction(connection.get(), [&] {
+  EXPECT_EQ(db_transaction(connection.get(), [&] {
     set_balance(1);
     return TransactionEnd::roll_back;
-  }));
+  }), TransactionResult::rolled_back);
   EXPECT_EQ(db.value("select Quenbo币 from Quenbo登录验证 where 账号='alice'"), "10");
 
   // A refused statement that retrying cannot help: rolled back once, its error kept.
   int runs = 0;
-  EXPECT_FALSE(db_transaction(connection.get(), [&] {
+  EXPECT_EQ(db_transaction(connection.get(), [&] {
     ++runs;
     set_balance(2);
     return db_execute(connection.get(), "select * from 没有这张表") ? TransactionEnd::commit
                                                                      : TransactionEnd::roll_back;
-  }));
+  }), TransactionResult::rolled_back);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(db_last_error(connection.get()), 1146u);
   EXPECT_EQ(db.value("select Quenbo币 from Quenbo登录验证 where 账号='alice'"), "10");
 
-  EXPECT_TRUE(db_transaction(connection.get(), [&] {
+  EXPECT_EQ(db_transaction(connection.get(), [&] {
     return set_balance(3) ? TransactionEnd::commit : TransactionEnd::roll_back;
-  }));
+  }), TransactionResult::committed);
   EXPECT_EQ(db.value("select Quenbo币 from Quenbo登录验证 where 账号='alice'"), "3");
 }
 
@@ -347,7 +347,7 @@ TEST_F(DataStore, DeadlockedTransactionIsRunAgainAndNoCoinIsLost) {
         both_hold_one_row.arrive_and_wait();
       }
       return add(second) ? TransactionEnd::commit : TransactionEnd::roll_back;
-    });
+    }) == TransactionResult::committed;
   };
   bool committed_a = false, committed_b = false;
   std::thread a([&] { committed_a = add_to_both(connection.get(), "x", "y"); });

@@ -205,13 +205,14 @@ TEST_F(LoginWindowTest, QuotesInNamesAndPasswordsAreStoredAsTyped) {
   EXPECT_EQ(config_lines(), (std::vector<std::string>{"[Config]", "account=o'brien", "password=pa'ss\\1"}));
 }
 
-TEST_F(LoginWindowTest, WithoutAConnectionNothingGetsIn) {
+// A lookup that could not be made says so instead of "账号不存在", and registers nobody.
+TEST_F(LoginWindowTest, WithoutAConnectionNothingGetsInAndTheUserIsToldWhy) {
   connection_.reset();
   submit("alice6", "secret1");
-  expect_only_message("账号不存在", "信息：");
+  expect_only_message("无法连接到社区服务器，请检查网络后重试", "信息：");
   forms::testing::clear_recorded();
   submit("alice6", "secret1", true);
-  expect_only_message("账号注册失败", "提示：");
+  expect_only_message("无法连接到社区服务器，请检查网络后重试", "提示：");
 }
 
 }  // namespace

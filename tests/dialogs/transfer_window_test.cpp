@@ -135,12 +135,12 @@ TEST_F(TransferWindowTest, RecipientLockedByAnotherClientLeavesBothBalances) {
   client::db_get_record_set(other.get());
   transfer("bob1", "3");
   client::db_execute(other.get(), "ROLLBACK");
-  EXPECT_EQ(message_texts(), std::vector<std::string>{"转账失败"});
+  EXPECT_EQ(message_texts(), std::vector<std::string>{"服务器繁忙，请稍后重试"});
   EXPECT_EQ(coins("alice1"), 10);
   EXPECT_EQ(coins("bob1"), 5);
 }
 
-TEST_F(TransferWindowTest, RefusedDebitEndsSilently) {
+TEST_F(TransferWindowTest, RefusedDebitIsToldAndChangesNothing) {
   add_member("alice1", "secret1", 10);
   add_member("bob1", "secret1", 5);
   ASSERT_TRUE(db_.run(
@@ -148,13 +148,13 @@ TEST_F(TransferWindowTest, RefusedDebitEndsSilently) {
       "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='frozen'; END IF;"))
       << db_.error();
   transfer("bob1", "3");
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(message_texts(), std::vector<std::string>{"服务器拒绝了该操作（错误 1644），请稍后重试"});
   EXPECT_EQ(coins("alice1"), 10);
   EXPECT_EQ(coins("bob1"), 5);
 }
 
-TEST_F(TransferWindowTest, WithoutAConnectionNothingHappensSilently) {
-  EXPECT_EQ(dialogs::transfer_coins(nullptr, "alice1", "bob1", "3"), TransferOutcome::silent_failure);
+TEST_F(TransferWindowTest, WithoutAConnectionTheServerFailureIsReported) {
+  EXPECT_EQ(dialogs::transfer_coins(nullptr, "alice1", "bob1", "3"), TransferOutcome::server_failure);
 }
 
 // Two members sending coins to each other at the same time on connections of their own: each

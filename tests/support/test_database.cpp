@@ -50,6 +50,7 @@ ScratchDatabase::ScratchDatabase(Contents contents) : server_(test_server()), na
     error_ = "could not create " + name_;
     return;
   }
+  client::db_set_session_setup(admin_.get(), "USE `" + name_ + "`");  // a reopened session too
   if (run_file("schema.sql") && contents == Contents::demo) run_file("demo.sql");
 }
 

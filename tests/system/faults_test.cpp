@@ -28,6 +28,7 @@ using client::sql::Category;
 
 const std::vector<std::string> kTables = {"Quenbo登录验证", "审核回执", "投稿审核", "精品资源", "编程源码",
                                           "软件辅助",       "活动线报", "Quenbo盒子设置"};
+constexpr std::string_view kUnreachable = "无法连接到社区服务器，请检查网络后重试";
 constexpr std::string_view kSubmitFailed = "投稿失败，原因可能是：服务器地址错误，或网络问题";
 
 std::uint32_t now_ms() { return platform::services::milliseconds_since_start(); }
@@ -94,42 +95,62 @@ class FaultsFixture : public client_test::BrowserFixture {
     window.form().set_text(dialogs::submit_controls::address, "http://example.test/x");
     ASSERT_TRUE(window.form().click(dialogs::submit_controls::confirm));
   }
-  int load(Category category) { return client::category_loader().load(category, connection(), screens_); }
+  // As a category click does.
+  int load(Category category) {
+    return client::category_loader().load(category, client::main_connection_for_action(), screens_);
+  }
 
-  // Every member action and category click on a connection that cannot reach the server:
-  // nothing crashes, every refusal is told, the list empties and nobody gets logged in.
+  // Every member action and category click while the server cannot be reached: nothing
+  // crashes, each one tells the user why, nothing opens, the list empties and nobody gets in.
   void expect_every_action_refused(const std::string& label) {
+    const std::vector<std::string> unreachable{std::string(kUnreachable)};
     client::program_state().current_account = "";
     client::program_state().logged_in = 0;
     log_in("alice1", "secret1");
     EXPECT_EQ(client::program_state().logged_in, 0) << label;
-    const auto login_messages = shown();
-    EXPECT_EQ(login_messages.size(), 1u) << label << ": log-in";
-    login_says_no_account_ = login_messages == std::vector<std::string>{"账号不存在"};
+    EXPECT_EQ(shown(), unreachable) << label << ": log-in";
 
     client::program_state().current_account = "alice1";
     client::program_state().logged_in = 1;
     transfer("bob001", "3");
-    observed_transfer_messages_ = shown();
+    EXPECT_EQ(shown(), unreachable) << label << ": transfer";
     submit("标题标题");
     EXPECT_EQ(shown(), std::vector<std::string>{std::string(kSubmitFailed)}) << label;
     // "打开" on another member's resource, with a balance read before the fault.
     client::program_state().reader_balance = "5";
     platform::services::testing::clear_captured();
+    main_messages();
     list_row("bob001", "http://example.test/r");
     client::open_resource(list_);
-    opened_without_charge_ = platform::services::testing::opened_addresses().size();
+    EXPECT_TRUE(platform::services::testing::opened_addresses().empty()) << label;
+    EXPECT_EQ(main_messages(), unreachable) << label << ": open";
     for (Category c : {Category::featured, Category::source_code, Category::software_tools, Category::offers}) {
       EXPECT_EQ(load(c), 0) << label;
       EXPECT_EQ(list_.row_count(), 0) << label;
+      EXPECT_EQ(main_messages(), unreachable) << label << ": category";
     }
     client::program_state().logged_in = 0;
   }
 
+  // After a fault: a category click, a log-in, a transfer and a submission work again.
+  void expect_every_action_works(int featured) {
+    EXPECT_EQ(load(Category::featured), featured);
+    EXPECT_EQ(list_.row_count(), featured);
+    EXPECT_EQ(main_messages(), std::vector<std::string>{});
+    client::program_state().logged_in = 0;
+    log_in("alice1", "secret1");
+    EXPECT_EQ(client::program_state().logged_in, 1);
+    EXPECT_TRUE(shown().empty());
+    transfer("bob001", "3");
+    EXPECT_EQ(shown().size(), 1u);  // "转账成功..."
+    submit("标题标题");
+    EXPECT_EQ(shown().size(), 1u);  // "投稿成功..."
+  }
+  std::string coins(const std::string& account) {
+    return db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='" + account + "'");
+  }
+
   std::string dir_;
-  std::vector<std::string> observed_transfer_messages_;
-  bool login_says_no_account_ = false;
-  std::size_t opened_without_charge_ = 0;
 };
 
 class FaultsTest : public FaultsFixture {};
@@ -148,9 +169,6 @@ TEST_F(FaultsTest, WithoutAConnectionEveryActionIsRefusedAndNothingIsWritten) {
   client::show_member_panel();
   EXPECT_EQ(stand_ins_[3].text(), "Quenbo币：" + client::program_state().reader_balance);
   EXPECT_TRUE(shown().empty());
-  std::printf("without a connection: transfer shows %zu message(s); log-in says the account does not exist: %d; "
-              "opened unpaid: %zu\n",
-              observed_transfer_messages_.size(), login_says_no_account_ ? 1 : 0, opened_without_charge_);
 }
 
 // A database port that never answers and a statistics page that never answers: start-up's
@@ -249,7 +267,9 @@ class FaultsServerStopTest : public FaultsFixture {
   static inline std::string previous_port_;
 };
 
-TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostANewConnectionWorks) {
+// Stopped in the middle of a session: every action is refused with a message and nothing is
+// lost; once the server is back, the program's own connection works again by itself.
+TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostAndTheProgramRecovers) {
   log_in("alice1", "secret1");
   ASSERT_EQ(client::program_state().logged_in, 1);
   EXPECT_TRUE(shown().empty());
@@ -261,42 +281,29 @@ TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostANewConne
   const auto before = tables(probe.get());
 
   ASSERT_TRUE(stop_server());
-  main_messages();
   expect_every_action_refused("server stopped");
-  std::printf("server stopped: transfer shows %zu message(s); log-in says the account does not exist: %d; "
-              "opened unpaid: %zu; main messages: %zu\n",
-              observed_transfer_messages_.size(), login_says_no_account_ ? 1 : 0, opened_without_charge_,
-              main_messages().size());
   ASSERT_TRUE(start_server());
-
-  // The data store does not reconnect: the program's connection stays broken after the server is back.
-  const int on_old_connection = load(Category::featured);
-  std::printf("category load on the old connection after the restart: %d rows\n", on_old_connection);
-
-  // Everything written before the stop is there, and a new connection works for every action.
-  probe = db_.connect();
-  ASSERT_NE(probe, nullptr);
   EXPECT_EQ(tables(probe.get()), before);
-  client::program_state().main_connection = db_.connect();
-  ASSERT_NE(connection(), nullptr);
-  EXPECT_EQ(load(Category::featured), featured);
-  EXPECT_EQ(list_.row_count(), featured);
-  client::program_state().logged_in = 0;
-  log_in("alice1", "secret1");
-  EXPECT_EQ(client::program_state().logged_in, 1);
-  EXPECT_TRUE(shown().empty());
-  transfer("bob001", "3");
-  EXPECT_EQ(shown().size(), 1u);
-  // The scratch database's own connection was dropped too: read on the new one.
-  const auto coins = [&](const std::string& account) {
-    std::string value;
-    client::db_execute(probe.get(), "SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='" + account + "'");
-    client::RecordSetPtr rows = client::db_get_record_set(probe.get());
-    client::db_read_column(rows.get(), 0, value);
-    return value;
-  };
+  ::usleep(1'100'000);  // a failed reopen is not retried within a second
+  expect_every_action_works(featured);
   EXPECT_EQ(coins("bob001"), "11");
   EXPECT_EQ(coins("alice1"), "92");
+}
+
+// No server at start: the first actions are refused; once it is up, a category click and a
+// log-in open the program's connection.
+TEST_F(FaultsServerStopTest, UnreachableAtStartTheProgramConnectsOnceTheServerIsUp) {
+  const int featured = load(Category::featured);
+  const test_support::DatabaseServer server = test_support::test_server();
+  client::program_state().main_connection.reset();
+  client::program_state().database_address =
+      client::DatabaseAddress{server.host, server.user, server.password, db_.name(), server.port};
+  ASSERT_TRUE(stop_server());
+  expect_every_action_refused("no server at start");
+  ASSERT_TRUE(start_server());
+  ::usleep(1'100'000);  // a failed open is not retried within a second
+  expect_every_action_works(featured);
+  EXPECT_NE(connection(), nullptr);
 }
 
 }  // namespace

@@ -27,10 +27,8 @@ class LedgerBookTest : public ::testing::Test {
                 std::string amount_text = "") {
     Operation op{tag, kind, actor, counterpart, amount_text, Outcome::failed};
     EXPECT_TRUE(client::db_execute(connection_.get(), ledger::tag_session_statement(tag)));
-    const bool reported = kind == OperationKind::open
-                              ? ledger::open_resource(connection_.get(), actor, counterpart)
-                              : ledger::transfer(connection_.get(), actor, counterpart, amount_text);
-    op.outcome = reported ? Outcome::succeeded : Outcome::failed;
+    op.outcome = kind == OperationKind::open ? ledger::open_resource(connection_.get(), actor, counterpart)
+                                             : ledger::transfer(connection_.get(), actor, counterpart, amount_text);
     return op;
   }
 

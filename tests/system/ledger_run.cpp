@@ -28,7 +28,6 @@ constexpr auto kReconnectPause = std::chrono::milliseconds(50);
 // What the statements of the current operation met on this thread.
 struct OperationSignals {
   bool connection_lost = false;
-  bool commit_unanswered = false;
 };
 thread_local OperationSignals t_signals;
 
@@ -36,12 +35,9 @@ bool is_connection_error(unsigned error) {
   return error >= 2000 || error == 1927 /* connection killed */ || error == 1053 /* shutdown */;
 }
 
-// A COMMIT that failed for any reason but a deadlock or a changed record may have been applied.
-void observe_statement(const client::Connection* connection, std::string_view statement, bool accepted) {
-  if (accepted) return;
-  const unsigned error = client::db_last_error(connection);
-  if (is_connection_error(error)) t_signals.connection_lost = true;
-  if (statement == "COMMIT" && error != 1213 && error != 1020) t_signals.commit_unanswered = true;
+// Notes a lost session, after which the client's connection has a new session id.
+void observe_statement(const client::Connection* connection, std::string_view, bool accepted) {
+  if (!accepted && is_connection_error(client::db_last_error(connection))) t_signals.connection_lost = true;
 }
 
 void sleep_for(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
@@ -73,7 +69,7 @@ class Run {
  private:
   bool out_of_time() const { return Clock::now() >= deadline_; }
   void run_client(int index);
-  ConnectionPtr connect_client(int index, bool first);
+  void note_session(int index, client::Connection* connection);
   Operation plan(int number, std::mt19937& rng) const;
   bool perform(client::Connection* connection, Operation& op);
   void run_chaos();
@@ -116,54 +112,60 @@ Operation Run::plan(int number, std::mt19937& rng) const {
   return op;
 }
 
-ConnectionPtr Run::connect_client(int index, bool first) {
-  ConnectionPtr connection = connect_();
-  if (!connection) return nullptr;
+// The server's id of the connection's current session, for cutting it; 0 when unknown.
+unsigned long session_id(client::Connection* connection) {
   std::string id;
-  if (client::db_execute(connection.get(), "SELECT CONNECTION_ID()")) {
-    client::RecordSetPtr row = client::db_get_record_set(connection.get());
+  if (client::db_execute(connection, "SELECT CONNECTION_ID()")) {
+    client::RecordSetPtr row = client::db_get_record_set(connection);
     client::db_read_column(row.get(), 0, id);
   }
-  connection_ids_[index] = std::strtoul(id.c_str(), nullptr, 10);
-  if (!first) ++reconnects_;
-  return connection;
+  return std::strtoul(id.c_str(), nullptr, 10);
 }
 
-// Tags the session with the operation, then runs it; false when it could not even be tagged.
+// Records the session the client's connection now has; a new one means the data store reopened.
+void Run::note_session(int index, client::Connection* connection) {
+  const unsigned long id = session_id(connection);
+  const unsigned long previous = connection_ids_[index].exchange(id);
+  if (id != 0 && previous != 0 && id != previous) ++reconnects_;
+}
+
+// Tags the session with the operation (a session the data store reopens is tagged too), then
+// runs it; false when it could not even be tagged.
 bool Run::perform(client::Connection* connection, Operation& op) {
   t_signals = {};
-  if (!client::db_execute(connection, tag_session_statement(op.tag))) return false;
-  const bool reported = op.kind == OperationKind::open
-                            ? open_resource(connection, op.actor, op.counterpart)
-                            : transfer(connection, op.actor, op.counterpart, op.amount_text);
-  op.outcome = reported ? Outcome::succeeded : t_signals.commit_unanswered ? Outcome::indeterminate : Outcome::failed;
+  const std::string tag = tag_session_statement(op.tag);
+  client::db_set_session_setup(connection, tag);
+  if (!client::db_execute(connection, tag)) return false;
+  op.outcome = op.kind == OperationKind::open ? open_resource(connection, op.actor, op.counterpart)
+                                              : transfer(connection, op.actor, op.counterpart, op.amount_text);
   if (op.outcome == Outcome::failed && client::db_last_error(connection) == 1213) ++gave_up_on_deadlocks_;
   return true;
 }
 
-// One user at a client: a new action on a lost connection opens a new one.
+// One user at a client, on one connection for the whole run: after a lost session the data
+// store opens a new one for the next action by itself.
 void Run::run_client(int index) {
   std::mt19937 rng(settings_.seed * 7919u + static_cast<unsigned>(index));
   ConnectionPtr connection;
-  bool first = true;
+  while (!connection && !out_of_time()) {
+    connection = connect_();
+    if (!connection) sleep_for(kReconnectPause);
+  }
+  if (!connection) return;
+  note_session(index, connection.get());
   while (!out_of_time()) {
-    if (!connection) {
-      connection = connect_client(index, first);
-      if (!connection) {
-        sleep_for(kReconnectPause);
-        continue;
-      }
-      first = false;
+    // While the server is down the user waits instead of using up the run's operations.
+    if (!client::db_execute(connection.get(), "SELECT 1")) {
+      sleep_for(kReconnectPause);
+      note_session(index, connection.get());
+      continue;
     }
     const int number = next_operation_.fetch_add(1);
     if (number >= settings_.operations) break;
     Operation op = plan(number, rng);
     const bool tagged = perform(connection.get(), op);
     if (tagged) logs_[index].push_back(op);
-    if (!tagged || t_signals.connection_lost) {
-      connection_ids_[index] = 0;
-      connection.reset();
-    }
+    if (!tagged || t_signals.connection_lost) note_session(index, connection.get());
   }
 }
 

@@ -1,6 +1,8 @@
 // Connections: opening, sending statements one at a time, handing results to the sending thread.
 #include "datastore_internal.h"
 
+#include <errmsg.h>
+
 #include <atomic>
 #include <unordered_map>
 
@@ -15,6 +17,8 @@ std::mutex g_observer_mutex;
 std::shared_ptr<const StatementObserver> g_observer;
 
 constexpr unsigned kConnectTimeoutSeconds = 5;
+// A server that stops answering in the middle of a statement is given up on after this.
+constexpr unsigned kReadWriteTimeoutSeconds = 30;
 
 // What the last statement a thread sent on a connection left for that thread.
 struct ThreadSlot {
@@ -50,8 +54,11 @@ MYSQL* detached_gbk_handle() {
 
 }  // namespace
 
-Connection::Connection(std::shared_ptr<MysqlHandle> h)
-    : handle(std::move(h)), serial(g_next_serial.fetch_add(1)) {}
+Connection::Connection(std::shared_ptr<MysqlHandle> h, ConnectAddress where)
+    : handle(std::move(h)),
+      serial(g_next_serial.fetch_add(1)),
+      address(std::move(where)),
+      last_answer_ms(monotonic_ms()) {}
 
 // A result another thread has not taken yet stays with that thread until it exits; record sets
 // keep the library handle alive, so none of them is left dangling.
@@ -63,39 +70,57 @@ void ConnectionDeleter::operator()(Connection* connection) const {
 
 ConnectionPtr db_connect(std::string_view host, std::string_view user, std::string_view password,
                          std::string_view database, unsigned port) {
+  ConnectAddress address{std::string(host), std::string(user), std::string(password),
+                         std::string(database), port};
+  std::shared_ptr<MysqlHandle> handle = open_handle(address);
+  if (!handle) return nullptr;
+  return ConnectionPtr(new Connection(std::move(handle), std::move(address)));
+}
+
+std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address) {
   std::lock_guard lock(g_connect_mutex);
   auto handle = std::make_shared<MysqlHandle>();
   MYSQL* mysql = &handle->mysql;
-  const unsigned timeout = kConnectTimeoutSeconds;
+  const unsigned connect_timeout = kConnectTimeoutSeconds;
+  const unsigned io_timeout = kReadWriteTimeoutSeconds;
   const my_bool no_reconnect = 0;
   mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
-  mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
+  mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &io_timeout);
+  mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
+  // The library's own reconnection would replay a statement whose answer was lost.
   mysql_options(mysql, MYSQL_OPT_RECONNECT, &no_reconnect);
-  const std::string host_text(host), user_text(user), password_text(password), database_text(database);
-  if (!mysql_real_connect(mysql, host_text.c_str(), user_text.c_str(), password_text.c_str(),
-                          database_text.empty() ? nullptr : database_text.c_str(), port, nullptr, 0)) {
+  const char* database = address.database.empty() ? nullptr : address.database.c_str();
+  if (!mysql_real_connect(mysql, address.host.c_str(), address.user.c_str(), address.password.c_str(),
+                          database, address.port, nullptr, 0)) {
     return nullptr;
   }
-  return ConnectionPtr(new Connection(std::move(handle)));
+  return handle;
 }
 
 bool db_execute(Connection* connection, std::string_view statement) {
   if (!connection) return false;
   statement = statement.substr(0, statement.find('\0'));
   ConnectionLock lock(connection->mutex);
-  MYSQL* mysql = &connection->handle->mysql;
-  bool accepted = mysql_real_query(mysql, statement.data(), statement.size()) == 0;
   ThreadSlot& slot = t_slots[connection->serial];
   slot.result.reset();
-  if (accepted) {
-    // The whole result comes over now, so the connection is free for the next statement.
-    if (MYSQL_RES* result = mysql_store_result(mysql)) {
-      slot.result.reset(new RecordSet(connection->handle, result));
-    } else if (mysql_field_count(mysql) != 0) {
-      accepted = false;  // a result was due but could not be transferred
+  bool accepted = prepare_session(connection);
+  MYSQL* mysql = &connection->handle->mysql;
+  if (!accepted) {
+    slot.error = CR_SERVER_GONE_ERROR;  // not sent: there is no session to send it on
+  } else {
+    accepted = mysql_real_query(mysql, statement.data(), statement.size()) == 0;
+    if (accepted) {
+      // The whole result comes over now, so the connection is free for the next statement.
+      if (MYSQL_RES* result = mysql_store_result(mysql)) {
+        slot.result.reset(new RecordSet(connection->handle, result));
+      } else if (mysql_field_count(mysql) != 0) {
+        accepted = false;  // a result was due but could not be transferred
+      }
     }
+    slot.error = accepted ? 0 : mysql_errno(mysql);
+    note_answer(connection, slot.error);
   }
-  slot.error = accepted ? 0 : mysql_errno(mysql);
   connection->last_statement.assign(statement);
   notify_observer(connection, statement, accepted);
   return accepted;

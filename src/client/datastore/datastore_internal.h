@@ -22,15 +22,48 @@ struct MysqlHandle {
   MysqlHandle& operator=(const MysqlHandle&) = delete;
 };
 
+// Where a connection goes, kept so that a lost one can be opened again.
+struct ConnectAddress {
+  std::string host;
+  std::string user;
+  std::string password;
+  std::string database;
+  unsigned port = 0;
+};
+
 class Connection {
  public:
-  explicit Connection(std::shared_ptr<MysqlHandle> handle);
+  Connection(std::shared_ptr<MysqlHandle> handle, ConnectAddress address);
 
-  std::shared_ptr<MysqlHandle> handle;
-  mutable std::recursive_mutex mutex;  // one statement (or held block) at a time
-  std::string last_statement;   // guarded by mutex
-  const std::uint64_t serial;   // tells connections apart in per-thread state
+  // Everything below is guarded by mutex.
+  std::shared_ptr<MysqlHandle> handle;  // replaced when the connection is reopened
+  mutable std::recursive_mutex mutex;   // one statement (or held block) at a time
+  std::string last_statement;
+  const std::uint64_t serial;  // tells connections apart in per-thread state
+  const ConnectAddress address;
+  std::string session_setup;          // sent first on every reopened session
+  bool lost = false;                  // the server went away; reopen before the next statement
+  int transaction_depth = 0;          // inside db_transaction: a lost session is never replaced
+  std::int64_t last_answer_ms = 0;    // when the server last answered
+  std::int64_t next_reopen_ms = 0;    // after a failed reopen, no new try before this
 };
+
+// Opens a library handle speaking GBK; null when the server cannot be reached.
+std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address);
+
+// Errors that mean the session is gone (the server died, restarted or cut the connection).
+bool is_session_lost(unsigned error);
+
+// Readies the connection for the next statement: a lost session is replaced by a new one (never
+// inside a transaction), an idle one is checked first. False when there is no usable session;
+// the statement must then not be sent.
+bool prepare_session(Connection* connection);
+
+// Notes how the server answered a statement.
+void note_answer(Connection* connection, unsigned error);
+
+// Milliseconds on a clock that never jumps.
+std::int64_t monotonic_ms();
 
 class RecordSet {
  public:

@@ -1,0 +1,71 @@
+#include "client/reader_charge.h"
+
+#include "client/statements.h"
+
+namespace client {
+namespace {
+
+struct MemberRow {
+  bool read = false;   // the statement was answered
+  bool found = false;
+  std::string account;
+  std::string coins;
+};
+
+MemberRow read_member(Connection* connection, std::string_view name) {
+  MemberRow row;
+  if (!db_execute(connection, sql::account_select(connection, name))) return row;
+  row.read = true;
+  RecordSetPtr record_set = db_get_record_set(connection);
+  row.found = db_read_field(record_set.get(), "账号", row.account) &&
+              db_read_field(record_set.get(), "Quenbo币", row.coins);
+  return row;
+}
+
+// The transaction's statements; anything but `charged` is rolled back.
+ChargeOutcome run_charge(Connection* connection, std::string_view reader, std::string_view publisher,
+                         std::string& reader_balance) {
+  const MemberRow reader_row = read_member(connection, reader);
+  if (!reader_row.read) return ChargeOutcome::failed;
+  if (!reader_row.found) return ChargeOutcome::no_coin;
+  reader_balance = reader_row.coins;
+  const std::int64_t coins = text_to_int(reader_row.coins);
+  if (coins < 1) return ChargeOutcome::no_coin;
+  const MemberRow publisher_row = read_member(connection, publisher);
+  if (!publisher_row.read) return ChargeOutcome::failed;
+  // The server's collation may match another spelling of the name: only the same bytes count.
+  if (!publisher_row.found || publisher_row.account != publisher) return ChargeOutcome::no_publisher;
+  const bool written =
+      sql::db_update(connection, sql::balance_update(connection, reader, coins - 1)) &&
+      sql::db_update(connection,
+                     sql::balance_update(connection, publisher, text_to_int(publisher_row.coins) + 1)) &&
+      sql::db_update(connection, sql::open_receipt_update(connection, reader, publisher));
+  return written ? ChargeOutcome::charged : ChargeOutcome::failed;
+}
+
+}  // namespace
+
+ChargeResult charge_reader(Connection* connection, std::string_view reader, std::string_view publisher) {
+  ChargeResult result;
+  const TransactionResult ended = db_transaction(connection, [&] {
+    result.outcome = run_charge(connection, reader, publisher, result.reader_balance);
+    return result.outcome == ChargeOutcome::charged ? TransactionEnd::commit : TransactionEnd::roll_back;
+  });
+  switch (ended) {
+    case TransactionResult::committed:
+      result.outcome = ChargeOutcome::charged;
+      break;
+    case TransactionResult::unconfirmed:
+      result.outcome = ChargeOutcome::unconfirmed;
+      break;
+    case TransactionResult::rolled_back:
+      // Every run was broken off, or the COMMIT was refused: nothing was charged.
+      if (result.outcome == ChargeOutcome::charged || db_error_breaks_transaction(db_last_error(connection))) {
+        result.outcome = ChargeOutcome::failed;
+      }
+      break;
+  }
+  return result;
+}
+
+}  // namespace client
