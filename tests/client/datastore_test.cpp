@@ -375,3 +375,24 @@ TEST(TextNumbers, LeadingDecimalIntegerAndPlainDecimal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A static object that still sends on and releases a connection at process exit, after the
+// thread's own objects are gone (test fixtures and caches do this).
+struct UsesItsConnectionAtExit {
+  ConnectionPtr connection;
+  ~UsesItsConnectionAtExit() { db_execute(connection.get(), "DO 1"); }
+};
+
+TEST_F(DataStore, AConnectionUsedAndReleasedAtProcessExitEndsCleanly) {
+  EXPECT_EXIT(
+      {
+        static UsesItsConnectionAtExit holder{db.connect()};
+        db_execute(holder.connection.get(), "select 1");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -25,9 +25,27 @@ struct ThreadSlot {
   RecordSetPtr result;
   unsigned error = 0;
 };
-thread_local std::unordered_map<std::uint64_t, ThreadSlot> t_slots;
+// Whether this thread's slot table exists yet or still: a static object that uses or releases a
+// connection at process exit comes after the thread's own objects are gone. A plain value
+// outlives them.
+enum class TableState { unborn, alive, gone };
+thread_local TableState t_slots_state = TableState::unborn;
+struct SlotTable : std::unordered_map<std::uint64_t, ThreadSlot> {
+  SlotTable() { t_slots_state = TableState::alive; }
+  ~SlotTable() { t_slots_state = TableState::gone; }
+};
+thread_local SlotTable t_slots;
+
+// This thread's slot for the connection; once the thread's table is gone, a spare slot (left
+// allocated on purpose: nothing may be destroyed that late).
+ThreadSlot& slot_for(const Connection* connection) {
+  if (t_slots_state != TableState::gone) return t_slots[connection->serial];
+  static ThreadSlot* const spare = new ThreadSlot();
+  return *spare;
+}
 
 ThreadSlot* find_slot(const Connection* connection) {
+  if (t_slots_state != TableState::alive) return nullptr;
   const auto it = t_slots.find(connection->serial);
   return it == t_slots.end() ? nullptr : &it->second;
 }
@@ -64,7 +82,7 @@ Connection::Connection(std::shared_ptr<MysqlHandle> h, ConnectAddress where)
 // keep the library handle alive, so none of them is left dangling.
 void ConnectionDeleter::operator()(Connection* connection) const {
   if (!connection) return;
-  t_slots.erase(connection->serial);
+  if (t_slots_state == TableState::alive) t_slots.erase(connection->serial);
   delete connection;
 }
 
@@ -102,7 +120,7 @@ bool db_execute(Connection* connection, std::string_view statement) {
   if (!connection) return false;
   statement = statement.substr(0, statement.find('\0'));
   ConnectionLock lock(connection->mutex);
-  ThreadSlot& slot = t_slots[connection->serial];
+  ThreadSlot& slot = slot_for(connection);
   slot.result.reset();
   bool accepted = prepare_session(connection);
   MYSQL* mysql = &connection->handle->mysql;
@@ -181,7 +199,7 @@ unsigned db_last_error(const Connection* connection) {
 }
 
 void set_last_error(const Connection* connection, unsigned error) {
-  t_slots[connection->serial].error = error;
+  slot_for(connection).error = error;
 }
 
 std::string db_last_statement(const Connection* connection) {
