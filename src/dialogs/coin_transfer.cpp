@@ -48,14 +48,13 @@ TransferOutcome run_transfer(client::Connection* connection, const TransferReque
                       sql::balance_update(connection, request.recipient, recipient_balance + request.amount))) {
     return TransferOutcome::failed;
   }
-  // A receipt that is refused is no reason to undo the transfer, unless the server has
-  // already dropped the transaction with it.
-  const bool received = sql::db_update(connection, sql::transfer_received_receipt_update(
-                                                       connection, request.account, request.recipient, request.amount_text));
-  if (!received && client::db_error_breaks_transaction(client::db_last_error(connection))) return TransferOutcome::failed;
-  const bool sent = sql::db_update(connection, sql::transfer_sent_receipt_update(
-                                                   connection, request.account, request.recipient, request.amount_text));
-  if (!sent && client::db_error_breaks_transaction(client::db_last_error(connection))) return TransferOutcome::failed;
+  // The receipts belong to the transfer: when one is refused (too long, say), nothing moves.
+  if (!sql::db_update(connection, sql::transfer_received_receipt_update(connection, request.account, request.recipient,
+                                                                        request.amount_text)) ||
+      !sql::db_update(connection, sql::transfer_sent_receipt_update(connection, request.account, request.recipient,
+                                                                    request.amount_text))) {
+    return TransferOutcome::failed;
+  }
   return TransferOutcome::done;
 }
 

@@ -8,7 +8,7 @@ std::string server_failure_text(unsigned error) {
   if (error == 0 || client::db_error_loses_session(error)) return std::string(server_unreachable_text);
   constexpr unsigned kLockWaitTimeout = 1205;
   if (client::db_error_breaks_transaction(error) || error == kLockWaitTimeout) return "服务器繁忙，请稍后重试";
-  return "服务器拒绝了该操作（错误 " + client::int_to_text(error) + "），请稍后重试";
+  return "服务器拒绝了该操作（错误 " + client::int_to_text(error) + "）";
 }
 
 }  // namespace dialogs

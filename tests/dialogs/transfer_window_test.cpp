@@ -148,7 +148,7 @@ TEST_F(TransferWindowTest, RefusedDebitIsToldAndChangesNothing) {
       "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='frozen'; END IF;"))
       << db_.error();
   transfer("bob1", "3");
-  EXPECT_EQ(message_texts(), std::vector<std::string>{"服务器拒绝了该操作（错误 1644），请稍后重试"});
+  EXPECT_EQ(message_texts(), std::vector<std::string>{"服务器拒绝了该操作（错误 1644）"});
   EXPECT_EQ(coins("alice1"), 10);
   EXPECT_EQ(coins("bob1"), 5);
 }

@@ -178,11 +178,10 @@ TEST_F(HostileInputTest, RecipientAndAmountMoveExactlyTheCoinsOrNothing) {
         EXPECT_EQ(typed_recipient, "bob001") << label;
         EXPECT_EQ(std::stoll(db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='alice1'")), std::stoll(alice) - 2) << label;
         EXPECT_EQ(std::stoll(db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='bob001'")), std::stoll(bob) + 1) << label;
-        // Receipts hold 500 characters; a longer one is refused and the old one stays.
-        const bool fits = typed_amount.size() < 400;
-        EXPECT_TRUE(receipt_hex("bob001") == (fits ? hex("用户：alice1向您汇款" + typed_amount + "Quenbo币") : bob_receipt)) << label;
-        EXPECT_TRUE(receipt_hex("alice1") == (fits ? hex("您刚刚向用户： bob001 汇款 " + typed_amount + " 个Quenbo币") : alice_receipt))
-            << label;
+        // Receipts hold 500 characters; a transfer whose receipt does not fit is not made.
+        EXPECT_LT(typed_amount.size(), 480u) << label;
+        EXPECT_EQ(receipt_hex("bob001"), hex("用户：alice1向您汇款" + typed_amount + "Quenbo币")) << label;
+        EXPECT_EQ(receipt_hex("alice1"), hex("您刚刚向用户： bob001 汇款 " + typed_amount + " 个Quenbo币")) << label;
         EXPECT_EQ(after.at("Quenbo登录验证").size(), before.at("Quenbo登录验证").size()) << label;
         expect_unchanged(before, after, {"Quenbo登录验证"}, label);
       } else {
@@ -265,15 +264,16 @@ TEST_F(HostileInputTest, RawBytesReachTheStatementsOnlyAsQuotedValues) {
     EXPECT_TRUE(to_nobody == dialogs::TransferOutcome::no_such_recipient || to_nobody == dialogs::TransferOutcome::failed)
         << h.name;
     expect_unchanged(before, tables(), {}, h.name + " recipient");
+    // Done with both receipts stored byte for byte, or (receipt too long or not GBK) not at all.
+    before = tables();
     const dialogs::TransferOutcome paid = dialogs::transfer_coins(c, "alice1", "bob001", "1" + h.text);
-    if (paid == dialogs::TransferOutcome::done) {
+    if (h.valid_gbk && h.text.size() < 400) {
+      ASSERT_EQ(paid, dialogs::TransferOutcome::done) << h.name;
       EXPECT_EQ(tables().at("Quenbo登录验证").size(), before.at("Quenbo登录验证").size()) << h.name;
-      const bool fits = h.valid_gbk && h.text.size() < 400;
-      if (fits) {
-        EXPECT_EQ(receipt_hex("bob001"), hex("用户：alice1向您汇款1" + h.text + "Quenbo币")) << h.name;
-      }
+      EXPECT_EQ(receipt_hex("bob001"), hex("用户：alice1向您汇款1" + h.text + "Quenbo币")) << h.name;
     } else {
-      ADD_FAILURE() << h.name << ": transfer of 1 not done";
+      EXPECT_EQ(paid, dialogs::TransferOutcome::failed) << h.name;
+      expect_unchanged(before, tables(), {}, h.name + " amount");
     }
 
     before = tables();
