@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A member's whole journey through the real program under Xvfb, driven by real input events:
 # the demo list, a category, the menu 操作 and 复制地址, the log-in window, registration,
-# log-in, a transfer and a submission; then the database must hold exactly what they leave.
+# log-in, a transfer and a submission; the database server stopped (a category click says so
+# and lists nothing) and started again (the next click lists it); then the database must hold
+# exactly what they leave.
 #
 #   e2e_user_journey.sh [--browse-only] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR
 #
@@ -175,6 +177,12 @@ eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/main_/')"
 rows_hash() {
   import -window root -crop "440x200+$((main_X + 20))+$((main_Y + 172))" rgb:- 2>/dev/null | md5sum
 }
+# The rows' text pixels (dark grey on a light list): none when the list is empty.
+rows_dark_pixels() {
+  import -window root -crop "440x200+$((main_X + 20))+$((main_Y + 172))" rgb:- 2>/dev/null |
+    python3 -c 'import sys; d = sys.stdin.buffer.read(); print(sum(sum(d[i:i + 3]) < 330 for i in range(0, len(d) - 2, 3)))'
+}
+rows_filled() { [ "$(rows_dark_pixels)" -gt 2000 ]; }  # a full list has several thousand
 # Waits until the rows have not changed for a second; with a hash, first until they differ from it.
 wait_rows_settled() {  # wait_rows_settled [HASH_BEFORE]
   local previous current stable=0
@@ -300,6 +308,28 @@ sleep 0.5
 shot "after-submit"
 program_alive
 echo "ok: submission confirmed"
+
+# ---- The server goes away: a category click says so and lists nothing ----
+"$root/scripts/db" stop --dir "$db_dir"
+"$root/scripts/db" status --dir "$db_dir" && fail "the database server is still running after the stop"
+click "$main" 240 70
+answer_message_box "$known" "server-down-message"
+wait_rows_settled || fail "the list did not settle after the failed category"
+dark=$(rows_dark_pixels)
+[ "$dark" -eq 0 ] || fail "the list shows rows ($dark dark pixels) while the server is down"
+program_alive
+echo "ok: with the server down, 精品资源 says so and lists nothing"
+
+# ---- The server comes back: the next click lists the category again ----
+"$root/scripts/db" start --dir "$db_dir" --port "$port" >/dev/null
+sleep 1.2  # the program tries the server again at most once a second
+click "$main" 240 70
+wait_for 15 rows_filled || fail "精品资源 did not list its rows once the server was back"
+wait_rows_settled || fail "the list did not settle once the server was back"
+shot "server-back-list"
+[ "$(visible_windows)" = "$known" ] || fail "a window opened when the server came back"
+program_alive
+echo "ok: with the server back, 精品资源 lists its rows again"
 
 # ---- The database holds exactly what the journey leaves ----
 expect "the new member's row" \
