@@ -19,6 +19,7 @@ constexpr int caption_extra_width = 50;
 constexpr int submenu_extra_width = 15;
 constexpr int item_top = 8;
 constexpr std::uint32_t removed_style_bits = 0x000804B0;
+constexpr int submenu_wipe_ms = 100;
 
 bool counts_for_size(const MenuItemRecord& item) { return item.options.state != menu_item_state::unsized; }
 
@@ -201,12 +202,12 @@ void Ex_PopupMenu::open(WindowHandle owner, WindowHandle parent_menu, const Plac
 
   if (on_open_) on_open_(window, parent_menu == 0 ? 1 : 0);
   if (parent_menu == 0) {
-    // The sub-menu shows at once: the host's wipe-in leaves a layered window blank for now.
     host->show(window_effect::none);
   } else {
     host->set_close_effect(where.close_effect);
-    // The sub-menu shows at once: the host's wipe-in leaves a layered window blank for now.
-    host->show(window_effect::none);
+    // Wipes in from the side that touches the parent menu.
+    const bool opens_right = where.close_effect == window_effect::wipe_from_right;
+    host->show(opens_right ? window_effect::wipe_from_left : window_effect::wipe_from_right, submenu_wipe_ms);
   }
   pw::set_foreground(window);
   pw::run_until([] { return false; }, window, 0);

@@ -62,11 +62,14 @@ void blend_with_fringe(Bitmap& target, const Bitmap& source, bool columns, bool 
 
 void set_animation_observer(AnimationObserver o) { observer() = std::move(o); }
 
-void Ex_Window::show_frame(Bitmap& frame, int step, int alpha, unsigned sleep_ms, bool closing, int effect) {
+// Presents one frame, waits and lets pending messages run. False when those messages took the
+// window away (a menu closed while it wipes in): the animation then stops.
+bool Ex_Window::show_frame(Bitmap& frame, int step, int alpha, unsigned sleep_ms, bool closing, int effect) {
   pw::present_layered(window_, view_of(frame));
   if (observer()) observer()(AnimationFrame{closing, effect, step, alpha, sleep_ms});
   if (sleep_ms > 0) pw::sleep(sleep_ms);
   pw::pump();
+  return window_ != 0;
 }
 
 void Ex_Window::play_show_effect(int effect, int duration_ms) {
@@ -104,7 +107,7 @@ void Ex_Window::play_show_effect(int effect, int duration_ms) {
       const bool from_start = effect == window_effect::wipe_from_left || effect == window_effect::wipe_from_top;
       blend_with_fringe(frame, buffer_, columns, from_start, (i - 1) * step, alpha, 0.01);
     }
-    show_frame(frame, i, alpha, sleep_ms, false, effect);
+    if (!show_frame(frame, i, alpha, sleep_ms, false, effect)) return;
   }
   pw::present_layered(window_, view_of(buffer_));
   if (!was_layered) {
@@ -138,7 +141,7 @@ void Ex_Window::play_close_effect() {
         const float half = static_cast<float>(k) / 2;
         g.draw_image(buffer_, RectF{half - 5, half - 5, float(w + 10 - k), float(h + 10 - k)}, alpha / 255.0f);
       }
-      show_frame(frame, i, alpha, static_cast<unsigned>(std::max(16 - i, 10)), true, effect);
+      if (!show_frame(frame, i, alpha, static_cast<unsigned>(std::max(16 - i, 10)), true, effect)) return;
     }
   } else {
     for (int i = 1; i <= 15; ++i) {
@@ -172,7 +175,7 @@ void Ex_Window::play_close_effect() {
           }
         }
       }
-      show_frame(frame, i, alpha, sleep_ms, true, effect);
+      if (!show_frame(frame, i, alpha, sleep_ms, true, effect)) return;
     }
   }
   frame.fill(0);

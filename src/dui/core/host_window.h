@@ -285,7 +285,7 @@ class Ex_Window {
 
   // host_effects.cpp
   void play_show_effect(int effect, int duration_ms);
-  void show_frame(Bitmap& frame, int step, int alpha, unsigned sleep_ms, bool closing, int effect);
+  bool show_frame(Bitmap& frame, int step, int alpha, unsigned sleep_ms, bool closing, int effect);
 
   WindowHandle window_ = 0;
   platform::window::procedure old_window_proc_;

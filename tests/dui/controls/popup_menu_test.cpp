@@ -211,14 +211,12 @@ TEST_F(PopupMenuTest, RoutineItemsAreCalledAndInvalidPositionsChangeNothing) {
   EXPECT_TRUE(commands.empty());
 }
 
-TEST_F(PopupMenuTest, SubMenuOpensAfterHalfASecondBesideItsItem) {
-  pt::use_manual_clock(true);
-  dui::Ex_PopupMenu sub;
+// A menu whose second item opens `sub` (two items).
+void fill_with_submenu(dui::Ex_PopupMenu& menu, dui::Ex_PopupMenu& sub) {
   sub.add_item("资源链接");
   dui::MenuItemOptions checked;
   checked.state = dui::menu_item_state::checked;
   sub.add_item("资源标题", checked);
-  dui::Ex_PopupMenu menu;
   dui::MenuItemOptions opens;
   opens.type = dui::menu_item_type::submenu;
   opens.submenu = &sub;
@@ -228,10 +226,28 @@ TEST_F(PopupMenuTest, SubMenuOpensAfterHalfASecondBesideItsItem) {
   separator.type = dui::menu_item_type::separator;
   menu.add_item("", separator);
   menu.add_item("属性");
+}
+
+TEST_F(PopupMenuTest, SubMenuOpensAfterHalfASecondBesideItsItem) {
+  pt::use_manual_clock(true);
+  dui::Ex_PopupMenu sub, menu;
+  fill_with_submenu(menu, sub);
   pw::handle sub_window = 0;
   sub.set_on_open([&](pw::handle w, int is_root) {
     EXPECT_EQ(is_root, 0);
     sub_window = w;
+  });
+  // Each frame of the sub-menu's wipe-in: the opacity shown near its left and right edges.
+  struct Frame {
+    int effect;
+    int left_alpha, right_alpha;
+  };
+  std::vector<Frame> wipe;
+  dui::set_animation_observer([&](const dui::AnimationFrame& f) {
+    if (sub_window == 0 || f.closing) return;
+    const auto shown = pt::presented_pixels(sub_window);
+    const int y = shown.height / 2;
+    wipe.push_back({f.effect, int(shown.at(20, y) >> 24), int(shown.at(shown.width - 20, y) >> 24)});
   });
   mouse_at(60, 60);
   open(menu, [&](pw::handle menu_window) {
@@ -241,7 +257,8 @@ TEST_F(PopupMenuTest, SubMenuOpensAfterHalfASecondBesideItsItem) {
     // The sub-menu runs its own loop from here; the steps below run inside it.
     Script inside;
     std::function<void()> check_sub = [&] {
-      if (sub_window == 0 || pw::get_active() != sub_window) {
+      dui::Ex_Window* sub_host = sub_window != 0 ? dui::host_of(sub_window) : nullptr;
+      if (sub_host == nullptr || sub_host->busy() != 0 || pw::get_active() != sub_window) {
         inside.then(check_sub);
         return;
       }
@@ -250,12 +267,55 @@ TEST_F(PopupMenuTest, SubMenuOpensAfterHalfASecondBesideItsItem) {
       EXPECT_EQ(opened.left, parent.right - 10);
       EXPECT_EQ(opened.top, parent.top + 30 - 7);
       EXPECT_EQ(pw::get_property(menu_window, "Ex_DirectUI_Sub"), static_cast<pw::lparam>(sub_window));
+      // Opening to the right, it wiped in from its left edge over ten frames...
+      ASSERT_EQ(wipe.size(), 10u);
+      EXPECT_EQ(wipe[0].effect, dui::window_effect::wipe_from_left);
+      EXPECT_EQ(wipe[0].left_alpha, 0);
+      EXPECT_GT(wipe[5].left_alpha, 100);
+      for (std::size_t i = 1; i < wipe.size(); ++i) EXPECT_LT(wipe[i].right_alpha, wipe[i].left_alpha) << i;
+      // ...and ends showing everything it composed.
       pw::pump();
+      const auto shown = pt::presented_pixels(sub_window);
+      const gfx::PixelView composed = sub_host->buffer().pixels();
+      ASSERT_EQ(shown.width, composed.width);
+      int differing = 0, opaque = 0;
+      for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+          differing += shown.at(x, y) != composed.row(y)[x];
+          opaque += (shown.at(x, y) >> 24) >= 200;
+        }
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_GT(opaque, shown.width * shown.height / 2);  // the white body, not a blank window
       save_menu_screenshot(menu_window, sub_window);
       pt::key_down(sub_window, pw::VK_ESCAPE);
     };
     inside.then(check_sub);
     pt::advance_clock(1);
+    EXPECT_NE(sub_window, 0u);
+    EXPECT_FALSE(pw::exists(sub_window));
+    EXPECT_TRUE(pw::exists(menu_window));
+    pw::post(menu_window, pw::WM_CLOSE);
+  });
+  EXPECT_FALSE(pw::exists(root));
+}
+
+TEST_F(PopupMenuTest, EscWhileTheSubMenuWipesInClosesOnlyTheSubMenu) {
+  pt::use_manual_clock(true);
+  dui::Ex_PopupMenu sub, menu;
+  fill_with_submenu(menu, sub);
+  pw::handle sub_window = 0;
+  sub.set_on_open([&](pw::handle w, int) { sub_window = w; });
+  int frames = 0;
+  dui::set_animation_observer([&](const dui::AnimationFrame& f) {
+    if (f.closing) return;
+    if (++frames == 3) pt::key_down(sub_window, pw::VK_ESCAPE);
+  });
+  mouse_at(60, 60);
+  open(menu, [&](pw::handle menu_window) {
+    pt::mouse_move(menu_window, item_centre(menu_window, 2));
+    pt::advance_clock(500);  // opens the sub-menu, which returns once Esc has closed it
+    EXPECT_EQ(frames, 3);
     EXPECT_NE(sub_window, 0u);
     EXPECT_FALSE(pw::exists(sub_window));
     EXPECT_TRUE(pw::exists(menu_window));

@@ -160,6 +160,53 @@ TEST_F(HostPaintingTest, WipesRevealFromTheirEdge) {
   }
 }
 
+// A translucent (layered) host, as a menu is: the wipe reveals its composed controls, not an
+// empty window, and the last frame shows all of it.
+TEST_F(HostPaintingTest, LayeredHostWipesInItsComposedContent) {
+  pt::use_manual_clock(true);
+  dui::HostOptions options;
+  options.window_alpha = 240;
+  options.corner_radius = 1;
+  make_host(300, 200, options);
+  auto left = probe(window, {20, 50, 60, 60}, 0xFF00FF00);
+  auto right = probe(window, {220, 50, 60, 60}, 0xFF0000FF);
+  pump();
+  pw::show(window, pw::SW_HIDE);
+  gfx::Argb left_mid = 0, right_mid = 0;
+  dui::set_animation_observer([&](const dui::AnimationFrame& f) {
+    if (f.step != 6) return;
+    const auto pixels = pt::presented_pixels(window);
+    left_mid = pixels.at(50, 80);
+    right_mid = pixels.at(250, 80);
+  });
+  host->show(dui::window_effect::wipe_from_left, 100);
+  EXPECT_NEAR(gfx::alpha_of(left_mid), 125, 2);
+  EXPECT_GT(gfx::green_of(left_mid), 100);
+  EXPECT_EQ(right_mid, 0u);
+  const auto end = pt::presented_pixels(window);
+  EXPECT_EQ(end.at(50, 80), 0xFF00FF00u);
+  EXPECT_EQ(end.at(250, 80), 0xFF0000FFu);
+  EXPECT_EQ(host->busy(), 0);
+}
+
+TEST_F(HostPaintingTest, WindowClosedDuringAShowEffectEndsTheAnimation) {
+  pt::use_manual_clock(true);
+  dui::HostOptions options;
+  options.window_alpha = 240;
+  make_host(300, 200, options);
+  dui::set_animation_observer([&](const dui::AnimationFrame& f) {
+    frames.push_back(f);
+    if (f.step == 3) pw::post(window, pw::WM_CLOSE);  // handled while the frame waits
+  });
+  const std::uint32_t start = pw::tick_count();
+  host->show(dui::window_effect::wipe_from_left, 100);
+  EXPECT_EQ(frames.size(), 3u);
+  EXPECT_EQ(pw::tick_count() - start, 30u);
+  EXPECT_FALSE(pw::exists(window));
+  EXPECT_EQ(host->busy(), 0);
+  window = 0;
+}
+
 TEST_F(HostPaintingTest, PopCloseDrawsTwentyFramesEndingAtAlpha15) {
   pt::use_manual_clock(true);
   make_host(300, 200);
