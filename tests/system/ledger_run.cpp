@@ -35,9 +35,17 @@ bool is_connection_error(unsigned error) {
   return error >= 2000 || error == 1927 /* connection killed */ || error == 1053 /* shutdown */;
 }
 
-// Notes a lost session, after which the client's connection has a new session id.
+std::mutex g_refusals_mutex;
+std::map<unsigned, int> g_refusals;
+
+// Counts refusals by error and notes a lost session, after which the client's connection has a
+// new session id.
 void observe_statement(const client::Connection* connection, std::string_view, bool accepted) {
-  if (!accepted && is_connection_error(client::db_last_error(connection))) t_signals.connection_lost = true;
+  if (accepted) return;
+  const unsigned error = client::db_last_error(connection);
+  if (is_connection_error(error)) t_signals.connection_lost = true;
+  std::lock_guard lock(g_refusals_mutex);
+  ++g_refusals[error];
 }
 
 void sleep_for(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
@@ -296,6 +304,8 @@ std::string RunReport::summary() const {
       << transfers_applied << ", server kills " << server_kills << ", connection cuts " << connection_cuts
       << ", reconnects " << reconnects << ", snapshots " << snapshots << ", coins " << initial_total << " -> "
       << final_total << ", violations " << violations << ", " << seconds << " s";
+  out << "\n  refused statements by error:";
+  for (const auto& [error, count] : refusals) out << " " << error << " x" << count;
   for (const std::string& violation : first_violations) out << "\n  " << violation;
   if (!kept_directory.empty()) out << "\n  server files kept in " << kept_directory;
   return out.str();
@@ -314,10 +324,12 @@ RunReport run_ledger(const RunSettings& settings) {
     return report;
   }
   admin.reset();
+  g_refusals.clear();
   client::db_set_statement_observer(observe_statement);
   Run run(settings, server, [&database] { return database->connect(); }, members);
   run.execute(report);
   client::db_set_statement_observer({});
+  report.refusals = g_refusals;
   report.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (report.violations != 0) {
     server.keep_directory();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct RunReport {
   std::int64_t final_total = 0;
   std::int64_t violations = 0;
   std::vector<std::string> first_violations;
+  std::map<unsigned, int> refusals;  // statements the server refused or lost, by error number
   std::string kept_directory;  // the server's files, kept after a run with violations
   double seconds = 0;
 
