@@ -50,7 +50,7 @@ bool too_short(const std::string& account, const std::string& password) {
 std::string remembered_account_file() { return services::program_directory() + "/config.conf"; }
 
 LoginWindow::LoginWindow(MemberContext context)
-    : context_(std::move(context)), form_(std::make_unique<forms::Form>(layout())) {
+    : FormWindow(layout()), context_(std::move(context)) {
   form_->on_create([this] { on_create(); });
   form_->on_click(controls::submit, [this] { on_submit_click(); });
   form_->on_click(controls::register_link, [this] { form_->set_text(controls::submit, register_caption); });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/account_session.h"
+#include "dialogs/form_window.h"
 #include "platform/forms.h"
 
 #include <memory>
@@ -25,18 +26,12 @@ inline constexpr std::string_view register_caption = "注册";
 // config.conf in the program's directory.
 std::string remembered_account_file();
 
-class LoginWindow {
+class LoginWindow : public FormWindow {
  public:
   explicit LoginWindow(MemberContext context);
   ~LoginWindow();
-  LoginWindow(const LoginWindow&) = delete;
-  LoginWindow& operator=(const LoginWindow&) = delete;
 
   static platform::forms::FormLayout layout();
-
-  bool load(bool visible = true) { return form_->load(visible); }
-  bool run_modal() { return form_->run_modal(); }
-  platform::forms::Form& form() { return *form_; }
 
  private:
   void on_create();
@@ -46,7 +41,6 @@ class LoginWindow {
   void complete_log_in(const std::string& account, const std::string& password);
 
   MemberContext context_;
-  std::unique_ptr<platform::forms::Form> form_;
 };
 
 }  // namespace dialogs

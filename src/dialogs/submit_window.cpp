@@ -26,7 +26,7 @@ bool submission_filled_in(std::string_view title, std::string_view description) 
 }
 
 SubmitWindow::SubmitWindow(MemberContext context)
-    : context_(std::move(context)), form_(std::make_unique<forms::Form>(layout())) {
+    : FormWindow(layout()), context_(std::move(context)) {
   form_->on_create([this] { form_->select(controls::category, 0); });
   form_->on_click(controls::confirm, [this] { on_confirm_click(); });
 }

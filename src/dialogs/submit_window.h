@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/account_session.h"
+#include "dialogs/form_window.h"
 #include "platform/forms.h"
 
 #include <memory>
@@ -23,24 +24,17 @@ inline constexpr std::string_view confirm = "button1";
 // A proposal is worth sending when its title has 2 GBK bytes or its description 6.
 bool submission_filled_in(std::string_view title, std::string_view description);
 
-class SubmitWindow {
+class SubmitWindow : public FormWindow {
  public:
   explicit SubmitWindow(MemberContext context);
   ~SubmitWindow();
-  SubmitWindow(const SubmitWindow&) = delete;
-  SubmitWindow& operator=(const SubmitWindow&) = delete;
 
   static platform::forms::FormLayout layout();
-
-  bool load(bool visible = true) { return form_->load(visible); }
-  bool run_modal() { return form_->run_modal(); }
-  platform::forms::Form& form() { return *form_; }
 
  private:
   void on_confirm_click();
 
   MemberContext context_;
-  std::unique_ptr<platform::forms::Form> form_;
 };
 
 }  // namespace dialogs

@@ -36,7 +36,7 @@ std::string refusal_message(TransferOutcome outcome, unsigned error) {
 }  // namespace
 
 TransferWindow::TransferWindow(MemberContext context)
-    : context_(std::move(context)), form_(std::make_unique<forms::Form>(layout())) {
+    : FormWindow(layout()), context_(std::move(context)) {
   form_->on_click(controls::confirm, [this] { on_confirm_click(); });
 }
 

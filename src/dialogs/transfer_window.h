@@ -4,6 +4,7 @@
 
 #include "dialogs/account_session.h"
 #include "dialogs/coin_transfer.h"
+#include "dialogs/form_window.h"
 #include "platform/forms.h"
 
 #include <memory>
@@ -19,24 +20,17 @@ inline constexpr std::string_view amount = "edit2";
 inline constexpr std::string_view confirm = "button1";
 }  // namespace transfer_controls
 
-class TransferWindow {
+class TransferWindow : public FormWindow {
  public:
   explicit TransferWindow(MemberContext context);
   ~TransferWindow();
-  TransferWindow(const TransferWindow&) = delete;
-  TransferWindow& operator=(const TransferWindow&) = delete;
 
   static platform::forms::FormLayout layout();
-
-  bool load(bool visible = true) { return form_->load(visible); }
-  bool run_modal() { return form_->run_modal(); }
-  platform::forms::Form& form() { return *form_; }
 
  private:
   void on_confirm_click();
 
   MemberContext context_;
-  std::unique_ptr<platform::forms::Form> form_;
 };
 
 }  // namespace dialogs

@@ -59,7 +59,7 @@ forms::ControlLayout control(std::string_view name, forms::ControlKind kind, int
 }  // namespace
 
 UpdateWindow::UpdateWindow(UpdateSettings settings)
-    : settings_(std::move(settings)), form_(std::make_shared<forms::Form>(layout())) {
+    : FormWindow(layout()), settings_(std::move(settings)) {
   form_->on_create([this] { on_create(); });
   form_->on_click(controls::start, [this] { on_start_click(); });
   form_->on_click(controls::quit, [this] { on_quit_click(); });

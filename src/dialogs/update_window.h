@@ -3,6 +3,7 @@
 // Closing the window ends the program.
 #pragma once
 
+#include "dialogs/form_window.h"
 #include "platform/forms.h"
 
 #include <functional>
@@ -29,19 +30,13 @@ inline constexpr std::string_view start = "button1";
 inline constexpr std::string_view quit = "button2";
 }  // namespace update_controls
 
-class UpdateWindow {
+class UpdateWindow : public FormWindow {
  public:
   explicit UpdateWindow(UpdateSettings settings);
   // Destroys the window first: a running download job may keep the form alive longer.
   ~UpdateWindow();
-  UpdateWindow(const UpdateWindow&) = delete;
-  UpdateWindow& operator=(const UpdateWindow&) = delete;
 
   static platform::forms::FormLayout layout();
-
-  bool load(bool visible = true) { return form_->load(visible); }
-  bool run_modal() { return form_->run_modal(); }
-  platform::forms::Form& form() { return *form_; }
 
  private:
   void on_create();
@@ -54,8 +49,6 @@ class UpdateWindow {
   UpdateSettings settings_;
   std::string old_file_name_;
   std::string new_file_name_;
-  // Shared with the download job, which may outlive a click handler's stack.
-  std::shared_ptr<platform::forms::Form> form_;
 };
 
 // The start-up's version check: when another version is published, writes the notes file,

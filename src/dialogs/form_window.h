@@ -1,0 +1,28 @@
+// What every dialog window shares: the form built from its fixed layout, owned here, and how it
+// is shown. The form is shared so that work a window starts (a download) may keep it alive.
+#pragma once
+
+#include "platform/forms.h"
+
+#include <memory>
+
+namespace dialogs {
+
+class FormWindow {
+ public:
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
+
+  bool load(bool visible = true) { return form_->load(visible); }
+  bool run_modal() { return form_->run_modal(); }
+  platform::forms::Form& form() { return *form_; }
+
+ protected:
+  explicit FormWindow(platform::forms::FormLayout layout)
+      : form_(std::make_shared<platform::forms::Form>(std::move(layout))) {}
+  ~FormWindow() = default;
+
+  std::shared_ptr<platform::forms::Form> form_;
+};
+
+}  // namespace dialogs
