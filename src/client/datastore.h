@@ -97,7 +97,7 @@ enum class TransactionResult { committed, rolled_back, unconfirmed };
 // not to go on. After a roll-back db_last_error tells why.
 // The observer sees the transaction's own statements (START TRANSACTION, COMMIT, ROLLBACK) too.
 TransactionResult db_transaction(Connection* connection, const std::function<TransactionEnd()>& body,
-                                 int attempts = 6);
+                                 int attempts = 10);
 
 // ---- Sessions -------------------------------------------------------------------------------
 // A connection survives the server's restarts and cut connections: when its session was lost
