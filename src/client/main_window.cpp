@@ -54,7 +54,7 @@ MainWindow::MainWindow(StartupOptions options)
   form_->on_menu(menu_item::copy_address, [] { copy_resource_address(main_objects().resource_list); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { program_state().finish_startup = nullptr; }
 
 forms::FormLayout MainWindow::layout() {
   forms::FormLayout layout;
@@ -119,13 +119,31 @@ StartupResult MainWindow::connect_and_check_version() {
   state.main_connection = connect(options_.database);
   state.last_open_attempt_ms = platform::services::milliseconds_since_start();
   count_visit(options_.site_id, options_.visit_counter);
-  if (!read_settings(state.main_connection.get(), state)) return StartupResult::settings_unreadable;
+  if (!read_settings(state.main_connection.get(), state)) {
+    // Without a server the settings are read once an action reaches it.
+    if (!state.main_connection) state.finish_startup = [this] { finish_late_startup(); };
+    return StartupResult::settings_unreadable;
+  }
+  return check_version();
+}
+
+StartupResult MainWindow::check_version() {
+  ProgramState& state = program_state();
   if (!dialogs::update_announced(state.program_version, state.latest_version)) return StartupResult::running;
 
   dialogs::UpdateSettings update{state.program_version, state.latest_version, state.download_url,
                                  state.update_notes};
   dialogs::offer_update(update, [this] { form_->show(false); });
   return StartupResult::update_offered;
+}
+
+// The settings step start-up could not make: the announcement and the version check.
+void MainWindow::finish_late_startup() {
+  ProgramState& state = program_state();
+  if (!read_settings(state.main_connection.get(), state)) return;
+  dui::Ex_Label& announcement = main_objects().main_labels[label_index::announcement];
+  if (announcement.is_live()) announcement.text("公告：" + state.announcement_text);
+  result_ = check_version();
 }
 
 void MainWindow::on_ticker() {

@@ -47,6 +47,8 @@ class MainWindow {
   void on_create();
   void attach_host();
   StartupResult connect_and_check_version();
+  StartupResult check_version();
+  void finish_late_startup();
   void start_browsing();
   void on_ticker();
   void on_list_double_click();

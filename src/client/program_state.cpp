@@ -2,6 +2,8 @@
 
 #include "platform/services.h"
 
+#include <utility>
+
 namespace client {
 
 ProgramState& program_state() {
@@ -17,6 +19,7 @@ Connection* main_connection_for_action() {
     if (state.last_open_attempt_ms == 0 || now - state.last_open_attempt_ms >= kRetryPauseMs) {
       state.main_connection = connect(*state.database_address);
       state.last_open_attempt_ms = platform::services::milliseconds_since_start();
+      if (state.main_connection && state.finish_startup) std::exchange(state.finish_startup, nullptr)();
     }
   }
   return state.main_connection.get();

@@ -22,6 +22,8 @@ struct ProgramState {
   // Where main_connection goes; set at start-up so that a failed first open can be retried.
   std::optional<DatabaseAddress> database_address;
   std::uint32_t last_open_attempt_ms = 0;
+  // Run once when an action opens the connection start-up could not: the rest of start-up.
+  std::function<void()> finish_startup;
 
   // The settings row.
   std::string announcement_text;

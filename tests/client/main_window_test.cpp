@@ -190,6 +190,25 @@ TEST_F(MainWindowStart, AnUnreadableSettingsRowKeepsTheWindowAndSaysSo) {
   }
 }
 
+// Started while the server was down: the first category click that reaches it lists the
+// category and finishes start-up (the announcement; the version check).
+TEST_F(MainWindowStart, AStartWithoutTheServerFinishesOnceAClickReachesIt) {
+  const client::DatabaseAddress reachable = options_.database;
+  options_.database.port = static_cast<unsigned>(test_support::HttpTestServer::closed_port());
+  start();
+  ASSERT_EQ(main_window_->startup_result(), client::StartupResult::settings_unreadable);
+  EXPECT_EQ(objects().main_labels[announcement].text(), "公告：");
+
+  client::program_state().database_address = reachable;  // the server is up now
+  ::usleep(1'100'000);  // past the pause between attempts
+  click_button(client::button_index::featured);
+  EXPECT_EQ(list().row_count(), std::stoi(count("精品资源")));
+  EXPECT_EQ(objects().main_labels[announcement].text(),
+            "公告：" + db_.value("SELECT 公告 FROM Quenbo盒子设置 WHERE 语句='0'"));
+  EXPECT_EQ(main_window_->startup_result(), client::StartupResult::running);
+  EXPECT_EQ(messages_, std::vector<std::string>{"无法连接到社区服务器，请检查网络后重试"});
+}
+
 TEST_F(MainWindowStart, TheAnnouncementTicksOnePixelEvery20Milliseconds) {
   platform::testing::use_manual_clock(true);
   start();
