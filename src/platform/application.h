@@ -2,6 +2,8 @@
 // all of them run on the thread that created it (the user-interface thread).
 #pragma once
 
+#include <functional>
+
 namespace platform::application {
 
 // Creates the application object once; later calls do nothing. Call it first on the main
@@ -14,5 +16,9 @@ void shutdown();
 
 // True on the thread that called init().
 bool on_ui_thread();
+
+// Runs the routine on the user-interface thread and waits for it (directly when called on it).
+// False without an application object.
+bool run_on_ui_thread(const std::function<void()>& routine);
 
 }  // namespace platform::application

@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QThread>
 
 namespace platform::application {
@@ -27,6 +28,16 @@ void shutdown() {
 bool on_ui_thread() {
   auto* app = QCoreApplication::instance();
   return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+bool run_on_ui_thread(const std::function<void()>& routine) {
+  auto* app = QCoreApplication::instance();
+  if (app == nullptr) return false;
+  if (on_ui_thread()) {
+    routine();
+    return true;
+  }
+  return QMetaObject::invokeMethod(app, routine, Qt::BlockingQueuedConnection);
 }
 
 }  // namespace platform::application

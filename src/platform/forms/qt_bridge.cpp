@@ -7,10 +7,8 @@
 #include "platform/application.h"
 #include "platform/text.h"
 
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QMetaObject>
 #include <QWidget>
 
 #include <cmath>
@@ -32,16 +30,6 @@ QString installed_family(const QString& family) {
 constexpr int default_height = -12;
 
 }  // namespace
-
-bool run_on_ui_thread(const std::function<void()>& routine) {
-  auto* app = QCoreApplication::instance();
-  if (app == nullptr) return false;
-  if (application::on_ui_thread()) {
-    routine();
-    return true;
-  }
-  return QMetaObject::invokeMethod(app, routine, Qt::BlockingQueuedConnection);
-}
 
 QString to_qstring(std::string_view gbk) { return QString::fromStdString(text::gbk_to_utf8(gbk)); }
 

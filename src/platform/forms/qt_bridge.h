@@ -2,6 +2,7 @@
 // GBK <-> QString, fonts by family alias, and the widget behind a window handle.
 #pragma once
 
+#include "platform/application.h"
 #include "platform/forms.h"
 
 #include <QFont>
@@ -15,9 +16,7 @@ class QWidget;
 
 namespace platform::forms::detail {
 
-// Runs the routine on the user-interface thread and waits for it (directly when called on
-// it). False without an application object.
-bool run_on_ui_thread(const std::function<void()>& routine);
+using application::run_on_ui_thread;
 
 // Runs the routine on the UI thread and answers its result (a default value without an
 // application object).

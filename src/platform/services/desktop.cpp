@@ -6,7 +6,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QProcess>
 #include <QStringList>
 
@@ -37,25 +36,13 @@ bool captured(std::vector<std::string> Capture::*list, std::string_view gbk_text
   return true;
 }
 
-// Runs the routine on the user-interface thread and waits for it. False without an
-// application object.
-bool run_on_ui_thread(const std::function<void()>& routine) {
-  auto* app = QCoreApplication::instance();
-  if (app == nullptr) return false;
-  if (application::on_ui_thread()) {
-    routine();
-    return true;
-  }
-  return QMetaObject::invokeMethod(app, routine, Qt::BlockingQueuedConnection);
-}
-
 }  // namespace
 
 bool set_clipboard_text(std::string_view gbk_text) {
   if (captured(&Capture::clipboard, gbk_text)) return true;
   const QString text = QString::fromStdString(text::gbk_to_utf8(gbk_text));
   bool done = false;
-  bool ran = run_on_ui_thread([&] {
+  bool ran = application::run_on_ui_thread([&] {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
       clipboard->setText(text);
       done = true;
@@ -71,7 +58,7 @@ std::string clipboard_text() {
     if (state.on) return state.clipboard.empty() ? std::string() : state.clipboard.back();
   }
   std::string utf8;
-  run_on_ui_thread([&] {
+  application::run_on_ui_thread([&] {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) utf8 = clipboard->text().toStdString();
   });
   return text::utf8_to_gbk(utf8);

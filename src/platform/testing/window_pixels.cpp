@@ -19,20 +19,6 @@ namespace {
 
 namespace pw = platform::window;
 
-pw::pixel_image to_pixels(const QImage& source) {
-  pw::pixel_image out;
-  if (source.isNull()) return out;
-  const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  out.width = image.width();
-  out.height = image.height();
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    std::copy(line, line + out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
-  }
-  return out;
-}
-
 QImage to_qimage(const pw::pixel_image& image) {
   if (image.width <= 0 || image.height <= 0) return {};
   QImage wrapped(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height, image.width * 4,
@@ -51,7 +37,7 @@ bool has_child_widgets(const QWidget& widget) {
 
 pw::pixel_image presented_pixels(handle window) {
   auto record = pw::detail::ui_record(window);
-  return record ? to_pixels(pw::detail::presented_image(*record)) : pw::pixel_image{};
+  return record ? pw::qt_bridge::pixels_of(pw::detail::presented_image(*record)) : pw::pixel_image{};
 }
 
 void watch_presentations(std::function<void(handle window)> observer) {
@@ -68,7 +54,7 @@ pw::pixel_image grab(handle window) {
   auto record = pw::detail::ui_record(window);
   if (!record || !record->widget) return {};
   if (!has_child_widgets(*record->widget)) return presented_pixels(window);
-  return to_pixels(record->widget->grab().toImage());
+  return pw::qt_bridge::pixels_of(record->widget->grab().toImage());
 }
 
 bool save_png(const pw::pixel_image& image, const std::string& path) {

@@ -1,5 +1,6 @@
 #include "icon_table.h"
 
+#include "qt_bridge.h"
 #include "ui_state.h"
 #include "window_widget.h"
 
@@ -115,19 +116,9 @@ bool destroy_icon(icon i) {
 }
 
 pixel_image icon_pixels(icon i) {
-  pixel_image out;
-  if (!application::on_ui_thread()) return out;
+  if (!application::on_ui_thread()) return {};
   auto it = tables().icons.find(i);
-  if (it == tables().icons.end()) return out;
-  const QImage& image = it->second;
-  out.width = image.width();
-  out.height = image.height();
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    std::copy(line, line + out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
-  }
-  return out;
+  return it == tables().icons.end() ? pixel_image{} : qt_bridge::pixels_of(it->second);
 }
 
 icon set_icon(handle window, wparam kind, icon i) {

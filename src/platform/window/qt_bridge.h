@@ -4,6 +4,7 @@
 
 #include "platform/window.h"
 
+class QImage;
 class QWidget;
 
 namespace platform::window {
@@ -14,6 +15,9 @@ QWidget* widget_of(handle window);
 handle window_of(const QWidget* widget);
 
 namespace qt_bridge {
+
+// The image's pixels as premultiplied ARGB (empty for a null image).
+pixel_image pixels_of(const QImage& image);
 
 // The widget whose (0, 0) is the window's client origin: standard controls are its children.
 // They draw above the presented pixels, take their own input and die with the window.
