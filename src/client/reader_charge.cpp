@@ -1,38 +1,22 @@
 #include "client/reader_charge.h"
 
+#include "client/account_row.h"
 #include "client/statements.h"
 
 namespace client {
 namespace {
 
-struct MemberRow {
-  bool read = false;   // the statement was answered
-  bool found = false;
-  std::string account;
-  std::string coins;
-};
-
-MemberRow read_member(Connection* connection, std::string_view name) {
-  MemberRow row;
-  if (!db_execute(connection, sql::account_select(connection, name))) return row;
-  row.read = true;
-  RecordSetPtr record_set = db_get_record_set(connection);
-  row.found = db_read_field(record_set.get(), "账号", row.account) &&
-              db_read_field(record_set.get(), "Quenbo币", row.coins);
-  return row;
-}
-
 // The transaction's statements; anything but `charged` is rolled back.
 ChargeOutcome run_charge(Connection* connection, std::string_view reader, std::string_view publisher,
                          std::string& reader_balance) {
-  const MemberRow reader_row = read_member(connection, reader);
-  if (!reader_row.read) return ChargeOutcome::failed;
+  const AccountRow reader_row = read_account_row(connection, reader);
+  if (reader_row.failed) return ChargeOutcome::failed;
   if (!reader_row.found) return ChargeOutcome::no_coin;
   reader_balance = reader_row.coins;
   const std::int64_t coins = text_to_int(reader_row.coins);
   if (coins < 1) return ChargeOutcome::no_coin;
-  const MemberRow publisher_row = read_member(connection, publisher);
-  if (!publisher_row.read) return ChargeOutcome::failed;
+  const AccountRow publisher_row = read_account_row(connection, publisher);
+  if (publisher_row.failed) return ChargeOutcome::failed;
   // The server's collation may match another spelling of the name: only the same bytes count.
   if (!publisher_row.found || publisher_row.account != publisher) return ChargeOutcome::no_publisher;
   const bool written =

@@ -1,9 +1,9 @@
 #include "client/resource_actions.h"
 
+#include "client/account_row.h"
 #include "client/main_messages.h"
 #include "client/program_state.h"
 #include "client/reader_charge.h"
-#include "client/statements.h"
 #include "dialogs/server_failure.h"
 #include "platform/services.h"
 
@@ -27,10 +27,9 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 // Reads the balance column of an account's row into `balance` (kept when there is no such row).
 // False when the server did not answer the select.
 bool read_balance(Connection* connection, std::string_view account, std::string& balance) {
-  if (!db_execute(connection, sql::account_select(connection, account))) return false;
-  RecordSetPtr row = db_get_record_set(connection);
-  db_read_field(row.get(), "Quenbo币", balance);
-  return true;
+  const AccountRow row = read_account_row(connection, account);
+  if (row.found) balance = row.coins;
+  return !row.failed;
 }
 
 void open_address(std::string_view address) {

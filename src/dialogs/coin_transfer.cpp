@@ -1,8 +1,8 @@
 // A coin transfer as one SERIALIZABLE transaction of the catalogue's statements.
 #include "dialogs/coin_transfer.h"
 
+#include "client/account_row.h"
 #include "client/statements.h"
-#include "dialogs/account_row.h"
 
 #include <limits>
 
@@ -24,18 +24,18 @@ struct TransferRequest {
 
 // Steps inside the transaction; anything but `done` is rolled back.
 TransferOutcome run_transfer(client::Connection* connection, const TransferRequest& request) {
-  const AccountRow sender = read_account_row(connection, request.account);
+  const client::AccountRow sender = client::read_account_row(connection, request.account);
   if (sender.failed) return TransferOutcome::server_failure;
   if (!sender.found) return TransferOutcome::silent_failure;
   const std::int64_t balance = client::text_to_int(sender.coins);
   if (request.amount >= balance) return TransferOutcome::insufficient_balance;
   if (request.recipient == request.account) return TransferOutcome::to_self;
 
-  const AccountRow recipient = read_account_row(connection, request.recipient);
+  const client::AccountRow recipient = client::read_account_row(connection, request.recipient);
   // A refused select says nothing about the recipient.
   if (recipient.failed) return TransferOutcome::server_failure;
   if (!recipient.found || recipient.account != request.recipient) return TransferOutcome::no_such_recipient;
-  const AccountRow recipient_again = read_account_row(connection, request.recipient);
+  const client::AccountRow recipient_again = client::read_account_row(connection, request.recipient);
   if (recipient_again.failed) return TransferOutcome::server_failure;
   if (!recipient_again.found) return TransferOutcome::failed;
   const std::int64_t recipient_balance = client::text_to_int(recipient_again.coins);

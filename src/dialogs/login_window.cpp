@@ -1,8 +1,8 @@
 // The log-in window: its form, the remembered account, log-in and registration.
 #include "dialogs/login_window.h"
 
+#include "client/account_row.h"
 #include "client/statements.h"
-#include "dialogs/account_row.h"
 #include "dialogs/server_failure.h"
 #include "platform/services.h"
 
@@ -97,7 +97,7 @@ void LoginWindow::log_in(const std::string& account, const std::string& password
     return;
   }
   // The server's collation may match names without regard to case; the names must be equal.
-  const AccountRow row = read_account_row(context_.main_connection, account);
+  const client::AccountRow row = client::read_account_row(context_.main_connection, account);
   if (row.failed) {
     forms::message_box(server_failure_text(row.error), login_title);
   } else if (!row.found || row.account != account) {
@@ -133,7 +133,7 @@ void LoginWindow::register_account(const std::string& account, const std::string
     return;
   }
   client::Connection* connection = context_.main_connection;
-  const AccountRow row = read_account_row(connection, account);
+  const client::AccountRow row = client::read_account_row(connection, account);
   if (row.failed) {
     forms::message_box(server_failure_text(row.error), register_title);
     return;

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace dialogs {
+namespace client {
 
-// The columns the member dialogs read; empty when the row was not found.
+// The columns the member operations read; empty when the row was not found.
 struct AccountRow {
   bool found = false;
   bool failed = false;   // the select itself failed: nothing is known about the row
@@ -21,6 +21,6 @@ struct AccountRow {
 
 // Selects the row whose 账号 the server matches with the name (its collation decides, so the
 // caller compares `account` with the name itself). Not found, and failed, when the statement failed.
-AccountRow read_account_row(client::Connection* connection, std::string_view name);
+AccountRow read_account_row(Connection* connection, std::string_view name);
 
-}  // namespace dialogs
+}  // namespace client
