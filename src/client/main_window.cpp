@@ -11,7 +11,6 @@
 #include "dialogs/restart.h"
 #include "dialogs/server_failure.h"
 #include "dialogs/update_window.h"
-#include "platform/services.h"
 #include "quenbo_resources.h"
 
 namespace client {
@@ -115,9 +114,7 @@ void MainWindow::attach_host() {
 
 StartupResult MainWindow::connect_and_check_version() {
   ProgramState& state = program_state();
-  state.database_address = options_.database;
-  state.main_connection = connect(options_.database);
-  state.last_open_attempt_ms = platform::services::milliseconds_since_start();
+  open_main_connection(options_.database);
   count_visit(options_.site_id, options_.visit_counter);
   if (!read_settings(state.main_connection.get(), state)) {
     // Without a server the settings are read once an action reaches it.

@@ -11,16 +11,29 @@ ProgramState& program_state() {
   return state;
 }
 
+namespace {
+
+void connect_main(ProgramState& state) {
+  state.main_connection = connect(*state.database_address);
+  state.last_open_attempt_ms = platform::services::milliseconds_since_start();
+}
+
+}  // namespace
+
+void open_main_connection(const DatabaseAddress& address) {
+  ProgramState& state = program_state();
+  state.database_address = address;
+  connect_main(state);
+}
+
 Connection* main_connection_for_action() {
   constexpr std::uint32_t kRetryPauseMs = 1000;
   ProgramState& state = program_state();
-  if (!state.main_connection && state.database_address) {
-    const std::uint32_t now = platform::services::milliseconds_since_start();
-    if (state.last_open_attempt_ms == 0 || now - state.last_open_attempt_ms >= kRetryPauseMs) {
-      state.main_connection = connect(*state.database_address);
-      state.last_open_attempt_ms = platform::services::milliseconds_since_start();
-      if (state.main_connection && state.finish_startup) std::exchange(state.finish_startup, nullptr)();
-    }
+  const std::uint32_t since_last_try = platform::services::milliseconds_since_start() - state.last_open_attempt_ms;
+  if (!state.main_connection && state.database_address &&
+      (state.last_open_attempt_ms == 0 || since_last_try >= kRetryPauseMs)) {
+    connect_main(state);
+    if (state.main_connection && state.finish_startup) std::exchange(state.finish_startup, nullptr)();
   }
   return state.main_connection.get();
 }

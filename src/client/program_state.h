@@ -48,6 +48,9 @@ struct ProgramState {
 
 ProgramState& program_state();
 
+// Opens main_connection at the address, which later actions use to try again (start-up).
+void open_main_connection(const DatabaseAddress& address);
+
 // The community connection for a user action. When it could not be opened at start-up it is
 // opened now (at most one try a second), so the program works again once the server can be
 // reached; a connection that lost its session reopens by itself. Null while unreachable.

@@ -14,6 +14,32 @@ namespace test_support {
 
 namespace {
 
+// A TCP socket bound to a free port on 127.0.0.1, whose address (with the port) goes to
+// `address`; -1 on failure.
+int bound_loopback_socket(sockaddr_in& address) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A listening socket on a free loopback port; -1 on failure.
+int listening_loopback_socket(sockaddr_in& address, int backlog) {
+  const int fd = bound_loopback_socket(address);
+  if (fd >= 0 && ::listen(fd, backlog) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 void pause_ms(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -84,18 +110,9 @@ std::string response_head(const std::string& version, const HttpReply& reply) {
 }  // namespace
 
 HttpTestServer::HttpTestServer() {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listen_fd_, 16) != 0 ||
-      ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (listen_fd_ >= 0) ::close(listen_fd_);
-    listen_fd_ = -1;
-    return;
-  }
+  sockaddr_in address;
+  listen_fd_ = listening_loopback_socket(address, 16);
+  if (listen_fd_ < 0) return;
   port_ = ntohs(address.sin_port);
   acceptor_ = std::thread([this] { accept_loop(); });
 }
@@ -137,27 +154,16 @@ void HttpTestServer::clear_requests() {
 }
 
 int HttpTestServer::closed_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);  // bound but never listening: the port now refuses connections
+  sockaddr_in address;
+  const int fd = bound_loopback_socket(address);
+  if (fd >= 0) ::close(fd);  // bound but never listening: the port now refuses connections
   return ntohs(address.sin_port);
 }
 
 HungPort::HungPort() {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listen_fd_, 0) != 0 || ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return;
-  }
+  sockaddr_in address;
+  listen_fd_ = listening_loopback_socket(address, 0);
+  if (listen_fd_ < 0) return;
   port_ = ntohs(address.sin_port);
   // Fill the queue: later connection attempts get no answer at all.
   for (int i = 0; i < 3; ++i) {

@@ -31,10 +31,6 @@ struct OperationSignals {
 };
 thread_local OperationSignals t_signals;
 
-bool is_connection_error(unsigned error) {
-  return error >= 2000 || error == 1927 /* connection killed */ || error == 1053 /* shutdown */;
-}
-
 std::mutex g_refusals_mutex;
 std::map<unsigned, int> g_refusals;
 
@@ -43,7 +39,7 @@ std::map<unsigned, int> g_refusals;
 void observe_statement(const client::Connection* connection, std::string_view, bool accepted) {
   if (accepted) return;
   const unsigned error = client::db_last_error(connection);
-  if (is_connection_error(error)) t_signals.connection_lost = true;
+  if (client::db_error_loses_session(error)) t_signals.connection_lost = true;
   std::lock_guard lock(g_refusals_mutex);
   ++g_refusals[error];
 }
@@ -188,7 +184,7 @@ bool Run::cut_random_connection(std::mt19937& rng, ConnectionPtr& admin) {
   const unsigned long id = connection_ids_[rng() % connection_ids_.size()].load();
   if (!admin || id == 0) return false;
   if (client::db_execute(admin.get(), "KILL CONNECTION " + std::to_string(id))) return true;
-  if (is_connection_error(client::db_last_error(admin.get()))) admin.reset();
+  if (client::db_error_loses_session(client::db_last_error(admin.get()))) admin.reset();
   return false;
 }
 
