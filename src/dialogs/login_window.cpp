@@ -24,12 +24,6 @@ constexpr std::string_view login_title = "信息：";
 constexpr std::string_view register_title = "提示：";
 constexpr std::string_view banned_state = "封禁";
 
-forms::ControlLayout control(std::string_view name, forms::ControlKind kind, int x, int y, int width, int height,
-                             std::string_view text = {}) {
-  return {.name = std::string(name), .kind = kind, .x = x, .y = y, .width = width, .height = height,
-          .text = std::string(text)};
-}
-
 std::string remembered(std::string_view key) {
   return services::read_profile_string(config_section, key, "", remembered_account_file(), profile_buffer_size);
 }

@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::string_view message_title = "信息：";
 
-forms::ControlLayout control(std::string_view name, forms::ControlKind kind, int x, int y, int width, int height,
-                             std::string_view text = {}) {
-  return {.name = std::string(name), .kind = kind, .x = x, .y = y, .width = width, .height = height,
-          .text = std::string(text)};
-}
-
 }  // namespace
 
 bool submission_filled_in(std::string_view title, std::string_view description) {

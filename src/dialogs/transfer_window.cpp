@@ -11,12 +11,6 @@ namespace controls = transfer_controls;
 
 namespace {
 
-forms::ControlLayout control(std::string_view name, forms::ControlKind kind, int x, int y, int width, int height,
-                             std::string_view text = {}) {
-  return {.name = std::string(name), .kind = kind, .x = x, .y = y, .width = width, .height = height,
-          .text = std::string(text)};
-}
-
 // The message of an outcome that ends a transfer other than with success; empty for none.
 std::string refusal_message(TransferOutcome outcome, unsigned error) {
   switch (outcome) {

@@ -50,12 +50,6 @@ void run_download_job(const std::shared_ptr<forms::Form>& form, const DownloadPl
   form->set_enabled(controls::start, true);
 }
 
-forms::ControlLayout control(std::string_view name, forms::ControlKind kind, int x, int y, int width, int height,
-                             std::string_view text = {}) {
-  return {.name = std::string(name), .kind = kind, .x = x, .y = y, .width = width, .height = height,
-          .text = std::string(text)};
-}
-
 }  // namespace
 
 UpdateWindow::UpdateWindow(UpdateSettings settings)
