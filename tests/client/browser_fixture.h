@@ -10,11 +10,11 @@
 #include "dui/core/host_window.h"
 #include "platform/services.h"
 #include "platform/testing.h"
+#include "support/statement_log.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,17 +52,14 @@ class BrowserFixture : public ::testing::Test {
     client::reset_program_state();
     client::program_state().main_connection = db_.connect();
     ASSERT_NE(connection(), nullptr);
-    client::db_set_statement_observer([this](const client::Connection*, std::string_view text, bool) {
-      std::lock_guard lock(mutex_);
-      statements_.emplace_back(text);
-    });
+    statement_log_.start();
     client::testing::set_main_message_routine([this](std::string_view text) { messages_.emplace_back(text); });
     platform::services::testing::capture_desktop(true);
     platform::services::testing::clear_captured();
   }
 
   void TearDown() override {
-    client::db_set_statement_observer({});
+    statement_log_.stop();
     client::testing::set_main_message_routine({});
     platform::services::testing::capture_desktop(false);
     client::reset_program_state();
@@ -71,14 +68,8 @@ class BrowserFixture : public ::testing::Test {
 
   client::Connection* connection() { return client::program_state().main_connection.get(); }
 
-  std::vector<std::string> statements() {
-    std::lock_guard lock(mutex_);
-    return statements_;
-  }
-  void forget_statements() {
-    std::lock_guard lock(mutex_);
-    statements_.clear();
-  }
+  std::vector<std::string> statements() { return statement_log_.texts(); }
+  void forget_statements() { statement_log_.clear(); }
 
   // Adds a row to the list and selects it.
   void list_row(const std::string& publisher, const std::string& address) {
@@ -93,8 +84,7 @@ class BrowserFixture : public ::testing::Test {
   dui::Ex_ListView list_;
   std::array<dui::Ex_Label, 6> stand_ins_;
   client::BrowserScreens screens_;
-  std::mutex mutex_;
-  std::vector<std::string> statements_;
+  test_support::StatementLog statement_log_;
   std::vector<std::string> messages_;
 };
 

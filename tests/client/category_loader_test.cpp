@@ -83,15 +83,15 @@ TEST_F(CategoryLoader, ARefusedLoadLeavesTheListEmptyInsteadOfRepeatingTheLastCa
 // loads' statements do not interleave and the list ends with the later category.
 TEST_F(CategoryLoader, ALoadAskedForDuringALoadFollowsIt) {
   bool asked = false;
+  std::vector<std::string> sent;
   client::db_set_statement_observer([&](const client::Connection*, std::string_view text, bool) {
-    statements_.emplace_back(text);
+    sent.emplace_back(text);
     if (!asked && text.find("ORDER BY") != std::string_view::npos) {
       asked = true;
       EXPECT_EQ(load(Category::offers), 0);
     }
   });
   load(Category::featured);
-  const std::vector<std::string> sent = statements();
   ASSERT_EQ(sent.size(), 12u);
   EXPECT_EQ(sent[5], "SELECT * from 精品资源 ORDER BY 更新时间 DESC");
   EXPECT_EQ(sent[6], "SELECT COUNT(*) FROM 活动线报");

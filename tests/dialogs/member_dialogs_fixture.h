@@ -6,6 +6,7 @@
 #include "dialogs/account_session.h"
 #include "platform/forms.h"
 #include "platform/services.h"
+#include "support/statement_log.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,14 +33,10 @@ class MemberDialogsTest : public ::testing::Test {
     forms::testing::intercept_message_boxes(true);
     forms::testing::clear_recorded();
     // Only what the dialogs send on their connection, not the test's own look-ups.
-    client::db_set_statement_observer([this](const client::Connection* sender, std::string_view text, bool) {
-      std::lock_guard lock(mutex_);
-      if (sender != connection_.get()) return;
-      statements_.emplace_back(text);
-    });
+    statement_log_.start(connection_.get());
   }
   void TearDown() override {
-    client::db_set_statement_observer({});
+    statement_log_.stop();
     forms::testing::intercept_message_boxes(false);
     platform::services::testing::set_program_directory(std::nullopt);
     std::filesystem::remove_all(dir_);
@@ -79,14 +75,8 @@ class MemberDialogsTest : public ::testing::Test {
     for (const auto& box : boxes()) texts.push_back(box.text);
     return texts;
   }
-  std::vector<std::string> statements() {
-    std::lock_guard lock(mutex_);
-    return statements_;
-  }
-  void forget_statements() {
-    std::lock_guard lock(mutex_);
-    statements_.clear();
-  }
+  std::vector<std::string> statements() { return statement_log_.texts(); }
+  void forget_statements() { statement_log_.clear(); }
 
   test_support::ScratchDatabase db_;
   client::ConnectionPtr connection_;
@@ -97,8 +87,7 @@ class MemberDialogsTest : public ::testing::Test {
   std::string main_caption_;
 
  private:
-  std::mutex mutex_;
-  std::vector<std::string> statements_;
+  test_support::StatementLog statement_log_;
 };
 
 }  // namespace dialogs_test
