@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/gfx.h"
 #include "platform/window.h"
+#include "sample_support.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -122,51 +123,15 @@ class Ticker : public dui::Ex_Control {
   std::string text_;
 };
 
-bool has_flag(int argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], flag) == 0) return true;
-  }
-  return false;
-}
-
-// A full-screen plain window standing in for a desktop, so the window's shadow shows.
-pw::handle make_backdrop() {
-  pw::class_info info;
-  info.name = "HostSampleBackdrop";
-  pw::register_class(info);
-  const pw::rect screen = pw::work_area();
-  pw::create_params params;
-  params.class_name = info.name;
-  params.style = pw::WS_POPUP;
-  params.x = screen.left;
-  params.y = screen.top;
-  params.width = screen.width();
-  params.height = screen.height();
-  const pw::handle backdrop = pw::create(params);
-  gfx::Bitmap desk(screen.width(), screen.height());
-  gfx::Graphics g(desk);
-  const gfx::RectF all{0, 0, float(screen.width()), float(screen.height())};
-  g.fill_rect(gfx::Brush::linear(all, gfx::argb(255, 226, 232, 240), gfx::argb(255, 196, 206, 220), gfx::LinearMode::vertical), all);
-  pw::show(backdrop, pw::SW_SHOWNOACTIVATE);
-  const gfx::PixelView p = desk.pixels();
-  pw::present_rect(backdrop, pw::pixel_view{p.pixels, p.width, p.height, p.bytes_per_line},
-                   pw::rect{0, 0, p.width, p.height});
-  return backdrop;
-}
-
-int quit_after(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--quit-after") == 0) return std::atoi(argv[i + 1]);
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::application::init(argc, argv);
   dui::init_framework();
-  const pw::handle backdrop = has_flag(argc, argv, "--backdrop") ? make_backdrop() : 0;
+  const pw::handle backdrop = samples::has_flag(argc, argv, "--backdrop")
+                                   ? samples::make_backdrop("HostSampleBackdrop", gfx::argb(255, 226, 232, 240),
+                                                            gfx::argb(255, 196, 206, 220))
+                                   : 0;
 
   pw::create_params params;
   params.class_name = dui::window_class_name;
@@ -236,7 +201,7 @@ int main(int argc, char** argv) {
   });
 
   host.show(dui::window_effect::fade, 300);
-  if (const int ms = quit_after(argc, argv); ms > 0) {
+  if (const int ms = samples::option_value(argc, argv, "--quit-after"); ms > 0) {
     pw::set_timer(0, 0, static_cast<unsigned>(ms), [](pw::handle, unsigned, std::uintptr_t, std::uint32_t) {
       pw::post_quit(0);
     });

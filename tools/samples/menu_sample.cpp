@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/gfx.h"
 #include "platform/window.h"
+#include "sample_support.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,39 +21,6 @@ namespace gfx = platform::gfx;
 
 constexpr int menu_x = 200;
 constexpr int menu_y = 150;
-
-int option_value(int argc, char** argv, const char* name) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
-  }
-  return 0;
-}
-
-// A full-screen plain window standing in for a desktop, so the menu's translucency shows.
-pw::handle make_backdrop() {
-  pw::class_info info;
-  info.name = "MenuSampleBackdrop";
-  pw::register_class(info);
-  const pw::rect screen = pw::work_area();
-  pw::create_params params;
-  params.class_name = info.name;
-  params.style = pw::WS_POPUP;
-  params.x = screen.left;
-  params.y = screen.top;
-  params.width = screen.width();
-  params.height = screen.height();
-  const pw::handle backdrop = pw::create(params);
-  gfx::Bitmap desk(screen.width(), screen.height());
-  gfx::Graphics g(desk);
-  const gfx::RectF all{0, 0, float(screen.width()), float(screen.height())};
-  g.fill_rect(gfx::Brush::linear(all, gfx::argb(255, 91, 141, 184), gfx::argb(255, 47, 94, 140), gfx::LinearMode::vertical),
-              all);
-  pw::show(backdrop, pw::SW_SHOWNOACTIVATE);
-  const gfx::PixelView p = desk.pixels();
-  pw::present_rect(backdrop, pw::pixel_view{p.pixels, p.width, p.height, p.bytes_per_line},
-                   pw::rect{0, 0, p.width, p.height});
-  return backdrop;
-}
 
 // Keeps the display running for `ms` milliseconds of real time.
 void hold_frame(int ms) {
@@ -68,7 +36,8 @@ void hold_frame(int ms) {
 int main(int argc, char** argv) {
   platform::application::init(argc, argv);
   dui::init_framework();
-  const pw::handle backdrop = make_backdrop();
+  const pw::handle backdrop =
+      samples::make_backdrop("MenuSampleBackdrop", gfx::argb(255, 91, 141, 184), gfx::argb(255, 47, 94, 140));
 
   dui::Ex_PopupMenu sub;
   sub.add_item("资源链接");
@@ -88,12 +57,12 @@ int main(int argc, char** argv) {
   menu.add_item("", separator);
   menu.add_item("属性");
 
-  if (const int pause_ms = option_value(argc, argv, "--pause-mid-wipe"); pause_ms > 0) {
+  if (const int pause_ms = samples::option_value(argc, argv, "--pause-mid-wipe"); pause_ms > 0) {
     dui::set_animation_observer([pause_ms](const dui::AnimationFrame& frame) {
       if (!frame.closing && frame.step == 6) hold_frame(pause_ms);
     });
   }
-  if (const int ms = option_value(argc, argv, "--quit-after"); ms > 0) {
+  if (const int ms = samples::option_value(argc, argv, "--quit-after"); ms > 0) {
     pw::set_timer(0, 0, static_cast<unsigned>(ms), [](pw::handle, unsigned, std::uintptr_t, std::uint32_t) {
       pw::post_quit(0);
     });
