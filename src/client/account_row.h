@@ -17,6 +17,8 @@ struct AccountRow {
   std::string password;  // 密码
   std::string coins;     // Quenbo币
   std::string state;     // 帐号状态
+  std::string submissions;  // 投稿量
+  std::string receipt;      // 回执消息
 };
 
 // Selects the row whose 账号 the server matches with the name (its collation decides, so the

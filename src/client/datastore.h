@@ -85,9 +85,12 @@ void db_set_statement_observer(StatementObserver observer);
 // Outcome of a transaction body: keep its changes or drop them.
 enum class TransactionEnd { commit, roll_back };
 
-// How a transaction ended. `unconfirmed`: the COMMIT was sent but its answer was lost with the
-// session, so the changes may or may not have been kept; the transaction is not run again.
-enum class TransactionResult { committed, rolled_back, unconfirmed };
+// How a transaction ended. `rolled_back`: the body decided so, or a statement was refused in a
+// way another run cannot help. `abandoned`: every run was broken off (deadlocks, lost sessions)
+// or no session could be had; nothing was kept. `unconfirmed`: the COMMIT was sent but its
+// answer was lost with the session, so the changes may or may not have been kept; the
+// transaction is not run again.
+enum class TransactionResult { committed, rolled_back, abandoned, unconfirmed };
 
 // Runs `body` as one SERIALIZABLE transaction holding the connection. When a statement of the
 // body fails with a deadlock (1213), a changed record (1020) or a lost session, everything is

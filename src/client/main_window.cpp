@@ -125,13 +125,11 @@ StartupResult MainWindow::connect_and_check_version() {
 }
 
 StartupResult MainWindow::check_version() {
-  ProgramState& state = program_state();
-  if (!dialogs::update_announced(state.program_version, state.latest_version)) return StartupResult::running;
-
-  dialogs::UpdateSettings update{state.program_version, state.latest_version, state.download_url,
-                                 state.update_notes};
-  dialogs::offer_update(update, [this] { form_->show(false); });
-  return StartupResult::update_offered;
+  const ProgramState& state = program_state();
+  const dialogs::UpdateSettings update{state.program_version, state.latest_version, state.download_url,
+                                       state.update_notes};
+  return dialogs::offer_update(update, [this] { form_->show(false); }) ? StartupResult::update_offered
+                                                                        : StartupResult::running;
 }
 
 // The settings step start-up could not make: the announcement and the version check.

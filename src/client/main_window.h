@@ -49,7 +49,6 @@ class MainWindow {
   StartupResult connect_and_check_version();
   StartupResult check_version();
   void finish_late_startup();
-  void start_browsing();
   void on_ticker();
   void on_list_double_click();
 

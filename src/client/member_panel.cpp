@@ -1,8 +1,8 @@
 // The member panel and the opening of the member dialogs from the main window.
 #include "client/member_panel.h"
 
+#include "client/account_row.h"
 #include "client/program_state.h"
-#include "client/statements.h"
 #include "dialogs/login_window.h"
 #include "dialogs/submit_window.h"
 #include "dialogs/transfer_window.h"
@@ -22,12 +22,13 @@ MemberTexts& member_texts() {
   return texts;
 }
 
+// A row that cannot be read leaves the texts as they were.
 void read_member_row(Connection* connection, std::string_view account, MemberTexts& texts) {
-  if (!db_execute(connection, sql::account_select(connection, account))) return;
-  RecordSetPtr row = db_get_record_set(connection);
-  db_read_field(row.get(), "Quenbo币", texts.coins);
-  db_read_field(row.get(), "投稿量", texts.submissions);
-  db_read_field(row.get(), "回执消息", texts.receipt);
+  const AccountRow row = read_account_row(connection, account);
+  if (!row.found) return;
+  texts.coins = row.coins;
+  texts.submissions = row.submissions;
+  texts.receipt = row.receipt;
 }
 
 void set_label(dui::Ex_Label* label, const std::string& text) {

@@ -42,11 +42,12 @@ ChargeResult charge_reader(Connection* connection, std::string_view reader, std:
     case TransactionResult::unconfirmed:
       result.outcome = ChargeOutcome::unconfirmed;
       break;
+    case TransactionResult::abandoned:
+      result.outcome = ChargeOutcome::failed;
+      break;
     case TransactionResult::rolled_back:
-      // Every run was broken off, or the COMMIT was refused: nothing was charged.
-      if (result.outcome == ChargeOutcome::charged || db_error_breaks_transaction(db_last_error(connection))) {
-        result.outcome = ChargeOutcome::failed;
-      }
+      // A refused COMMIT charged nothing.
+      if (result.outcome == ChargeOutcome::charged) result.outcome = ChargeOutcome::failed;
       break;
   }
   return result;

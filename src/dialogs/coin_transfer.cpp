@@ -74,11 +74,11 @@ TransferOutcome transfer_coins(client::Connection* connection, std::string_view 
       return TransferOutcome::done;
     case client::TransactionResult::unconfirmed:
       return TransferOutcome::unconfirmed;
+    case client::TransactionResult::abandoned:
+      return TransferOutcome::server_failure;
     case client::TransactionResult::rolled_back:
       break;
   }
-  // Every run was broken off (deadlocks, or a lost session that could not be replaced).
-  if (client::db_error_breaks_transaction(client::db_last_error(connection))) return TransferOutcome::server_failure;
   // A transfer whose COMMIT failed changed nothing.
   return outcome == TransferOutcome::done ? TransferOutcome::failed : outcome;
 }

@@ -18,6 +18,8 @@ AccountRow read_account_row(Connection* connection, std::string_view name) {
   db_read_field(record_set.get(), "密码", row.password);
   db_read_field(record_set.get(), "Quenbo币", row.coins);
   db_read_field(record_set.get(), "帐号状态", row.state);
+  db_read_field(record_set.get(), "投稿量", row.submissions);
+  db_read_field(record_set.get(), "回执消息", row.receipt);
   return row;
 }
 

@@ -51,9 +51,6 @@ class Connection {
 // Opens a library handle speaking GBK; null when the server cannot be reached.
 std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address);
 
-// Errors that mean the session is gone (the server died, restarted or cut the connection).
-bool is_session_lost(unsigned error);
-
 // Readies the connection for the next statement: a lost session is replaced by a new one (never
 // inside a transaction), an idle one is checked first. False when there is no usable session;
 // the statement must then not be sent.

@@ -53,7 +53,7 @@ std::int64_t monotonic_ms() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-bool is_session_lost(unsigned error) {
+bool db_error_loses_session(unsigned error) {
   switch (error) {
     case CR_SERVER_GONE_ERROR:     // 2006
     case CR_SERVER_LOST:           // 2013
@@ -66,10 +66,8 @@ bool is_session_lost(unsigned error) {
   }
 }
 
-bool db_error_loses_session(unsigned error) { return is_session_lost(error); }
-
 void note_answer(Connection* connection, unsigned error) {
-  if (is_session_lost(error)) {
+  if (db_error_loses_session(error)) {
     connection->lost = true;
   } else {
     connection->last_answer_ms = monotonic_ms();

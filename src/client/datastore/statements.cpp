@@ -46,7 +46,7 @@ bool db_update(Connection* connection, const Update& statement) {
   return client::db_update(connection, statement.table, statement.assignments, statement.condition);
 }
 
-std::string settings_select() { return "select * from Quenbo盒子设置 where 语句='0'"; }
+std::string settings_select() { return "select * from " + std::string(kSettings) + " where 语句='0'"; }
 
 std::string category_count(Category category) {
   return std::string("SELECT COUNT(*) FROM ").append(category_table(category));

@@ -53,7 +53,7 @@ AttemptEnd attempt_once(Connection* connection, const std::function<TransactionE
   if (begin(connection) && body() == TransactionEnd::commit) {
     if (db_execute(connection, "COMMIT")) return AttemptEnd::committed;
     // The COMMIT was sent and its answer lost: the server may have carried it out.
-    if (is_session_lost(db_last_error(connection))) return AttemptEnd::unconfirmed;
+    if (db_error_loses_session(db_last_error(connection))) return AttemptEnd::unconfirmed;
   }
   const unsigned error = db_last_error(connection);
   // A lost session took its transaction with it; there is nothing left to roll back.
@@ -65,7 +65,7 @@ AttemptEnd attempt_once(Connection* connection, const std::function<TransactionE
 }  // namespace
 
 bool db_error_breaks_transaction(unsigned error) {
-  return error == ER_LOCK_DEADLOCK /* 1213 */ || error == ER_CHECKREAD /* 1020 */ || is_session_lost(error);
+  return error == ER_LOCK_DEADLOCK /* 1213 */ || error == ER_CHECKREAD /* 1020 */ || db_error_loses_session(error);
 }
 
 TransactionResult db_transaction(Connection* connection, const std::function<TransactionEnd()>& body,
@@ -76,7 +76,7 @@ TransactionResult db_transaction(Connection* connection, const std::function<Tra
     if (attempt > 0) back_off(lock, attempt);
     if (!prepare_session(connection)) {
       set_last_error(connection, CR_SERVER_GONE_ERROR);
-      return TransactionResult::rolled_back;
+      return TransactionResult::abandoned;
     }
     switch (attempt_once(connection, body)) {
       case AttemptEnd::committed:
@@ -88,7 +88,7 @@ TransactionResult db_transaction(Connection* connection, const std::function<Tra
         break;
     }
   }
-  return TransactionResult::rolled_back;
+  return TransactionResult::abandoned;
 }
 
 }  // namespace client
