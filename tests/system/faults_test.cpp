@@ -1,7 +1,6 @@
 // Faults as a user meets them: no database at start, the server stopped in the middle of a
 // session and started again, a hanging database port or statistics page. The program keeps
 // running, says what went wrong, loses nothing and works again on a new connection.
-#include "client/browser_fixture.h"
 #include "client/member_panel.h"
 #include "client/resource_actions.h"
 #include "client/visit_stats.h"
@@ -11,6 +10,7 @@
 #include "dialogs/submit_window.h"
 #include "dialogs/transfer_window.h"
 #include "hostile_corpus.h"
+#include "member_actions_fixture.h"
 #include "http_test_server.h"
 #include "ledger_server.h"
 #include "platform/forms.h"
@@ -26,39 +26,19 @@ namespace {
 namespace forms = platform::forms;
 using client::sql::Category;
 
-const std::vector<std::string> kTables = {"Quenbo登录验证", "审核回执", "投稿审核", "精品资源", "编程源码",
-                                          "软件辅助",       "活动线报", "Quenbo盒子设置"};
 constexpr std::string_view kUnreachable = "无法连接到社区服务器，请检查网络后重试";
 constexpr std::string_view kSubmitFailed = "投稿失败，原因可能是：服务器地址错误，或网络问题";
 
 std::uint32_t now_ms() { return platform::services::milliseconds_since_start(); }
 
 // Member actions driven through their windows on the program's connection.
-class FaultsFixture : public client_test::BrowserFixture {
+class FaultsFixture : public system_test::MemberActionsFixture {
  protected:
-  void SetUp() override {
-    BrowserFixture::SetUp();
-    char pattern[] = "/tmp/faults_test.XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    platform::services::testing::set_program_directory(dir_);
-    forms::testing::intercept_message_boxes(true);
-    forms::testing::clear_recorded();
-    client::install_member_panel({screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
-    ASSERT_TRUE(db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,ID) VALUES "
-                        "('alice1','secret1','100','alice1'),('bob001','secret1','5','bob001');"))
-        << db_.error();
-  }
-  void TearDown() override {
-    forms::testing::intercept_message_boxes(false);
-    platform::services::testing::set_program_directory(std::nullopt);
-    std::filesystem::remove_all(dir_);
-    BrowserFixture::TearDown();
-  }
+  FaultsFixture() : MemberActionsFixture("100") {}
 
-  std::map<std::string, std::vector<std::string>> tables(client::Connection* probe) {
-    std::map<std::string, std::vector<std::string>> all;
-    for (const std::string& t : kTables) all[t] = hostile::snapshot(probe, t);
-    return all;
+  void SetUp() override {
+    MemberActionsFixture::SetUp();
+    client::install_member_panel({screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
   }
   // The message boxes shown since the last call.
   static std::vector<std::string> shown() {
@@ -150,7 +130,6 @@ class FaultsFixture : public client_test::BrowserFixture {
     return db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='" + account + "'");
   }
 
-  std::string dir_;
 };
 
 class FaultsTest : public FaultsFixture {};

@@ -1,6 +1,5 @@
 // Hostile texts typed into every field and sent back by the database in every cell: nothing
 // crashes, no other row changes, refusals are told, and accepted texts are stored byte for byte.
-#include "client/browser_fixture.h"
 #include "client/main_content.h"
 #include "client/main_window.h"
 #include "client/member_panel.h"
@@ -11,6 +10,7 @@
 #include "dialogs/submit_window.h"
 #include "dialogs/transfer_window.h"
 #include "hostile_corpus.h"
+#include "member_actions_fixture.h"
 #include "platform/forms.h"
 
 #include <stdlib.h>
@@ -27,9 +27,6 @@ using hostile::corpus;
 using hostile::hex;
 using hostile::Hostile;
 
-const std::vector<std::string> kTables = {"Quenbo登录验证", "审核回执", "投稿审核", "精品资源", "编程源码",
-                                          "软件辅助",       "活动线报", "Quenbo盒子设置"};
-
 // Byte-for-byte equality; a failure shows the start of both texts in hex.
 ::testing::AssertionResult same(const std::string& actual, const std::string& expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
@@ -37,38 +34,20 @@ const std::vector<std::string> kTables = {"Quenbo登录验证", "审核回执", 
                                        << expected.size() << " bytes " << hex(expected.substr(0, 64));
 }
 
-class HostileInputTest : public client_test::BrowserFixture {
+class HostileInputTest : public system_test::MemberActionsFixture {
  protected:
-  HostileInputTest() : BrowserFixture(test_support::ScratchDatabase::Contents::demo) {}
+  HostileInputTest() : MemberActionsFixture("100000") {}
 
   void SetUp() override {
-    BrowserFixture::SetUp();
+    MemberActionsFixture::SetUp();
     probe_ = db_.connect();
     ASSERT_NE(probe_, nullptr);
-    char pattern[] = "/tmp/hostile_input_test.XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    platform::services::testing::set_program_directory(dir_);
-    forms::testing::intercept_message_boxes(true);
-    forms::testing::clear_recorded();
-    ASSERT_TRUE(db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,ID) VALUES "
-                        "('alice1','secret1','100000','alice1'),('bob001','secret1','5','bob001');"))
-        << db_.error();
-  }
-  void TearDown() override {
-    forms::testing::intercept_message_boxes(false);
-    platform::services::testing::set_program_directory(std::nullopt);
-    std::filesystem::remove_all(dir_);
-    BrowserFixture::TearDown();
   }
 
   dialogs::MemberContext context() {
     return {.main_connection = connection(), .session = &session_, .program_version = "1.7"};
   }
-  std::map<std::string, std::vector<std::string>> tables() {
-    std::map<std::string, std::vector<std::string>> all;
-    for (const std::string& t : kTables) all[t] = hostile::snapshot(probe_.get(), t);
-    return all;
-  }
+  std::map<std::string, std::vector<std::string>> tables() { return MemberActionsFixture::tables(probe_.get()); }
   // The hex of an account's receipt.
   std::string receipt_hex(const std::string& account) {
     return db_.value("SELECT HEX(回执消息) FROM Quenbo登录验证 WHERE 账号='" + account + "'");
@@ -99,7 +78,6 @@ class HostileInputTest : public client_test::BrowserFixture {
   }
 
   client::ConnectionPtr probe_;
-  std::string dir_;
   dialogs::AccountSession session_;
 };
 
