@@ -14,8 +14,6 @@ QWidget* widget_of(handle window) {
   return record ? record->widget.data() : nullptr;
 }
 
-handle window_of(const QWidget* widget) { return detail::handle_of_widget(widget); }
-
 pixel_image qt_bridge::pixels_of(const QImage& source) {
   pixel_image out;
   if (source.isNull()) return out;

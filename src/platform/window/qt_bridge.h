@@ -1,5 +1,5 @@
 // For the platform's own modules (forms, test seams) only: the Qt widget behind a window, so
-// that standard controls can be placed on it, and the window of a widget.
+// that standard controls can be placed on it.
 #pragma once
 
 #include "platform/window.h"
@@ -11,8 +11,6 @@ namespace platform::window {
 
 // The top-level widget of the window (nullptr for none); UI thread only.
 QWidget* widget_of(handle window);
-// The window whose top-level widget holds the widget (0 for none).
-handle window_of(const QWidget* widget);
 
 namespace qt_bridge {
 

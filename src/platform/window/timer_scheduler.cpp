@@ -25,6 +25,12 @@ std::vector<timer_scheduler::timer>::iterator timer_scheduler::find(handle windo
                       [&](const timer& t) { return t.window == window && t.id == id; });
 }
 
+std::uint64_t timer_scheduler::earliest_due() const {
+  std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
+  for (const auto& t : timers_) next = std::min(next, t.due);
+  return next;
+}
+
 std::uintptr_t timer_scheduler::start(handle window, std::uintptr_t id, unsigned interval_ms,
                                       timer_routine routine) {
   if (window != 0 && !ui_record(window)) return 0;
@@ -93,8 +99,7 @@ void timer_scheduler::fire_due() {
 void timer_scheduler::advance(unsigned ms) {
   const std::uint64_t target = clock_now() + ms;
   for (;;) {
-    std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
-    for (const auto& t : timers_) next = std::min(next, t.due);
+    const std::uint64_t next = earliest_due();
     if (next > target) break;
     advance_manual_clock_to(next);
     fire_due();
@@ -107,8 +112,7 @@ void timer_scheduler::rearm() {
     ui_loop().arm_timer(-1);
     return;
   }
-  std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
-  for (const auto& t : timers_) next = std::min(next, t.due);
+  const std::uint64_t next = earliest_due();
   const std::uint64_t now = clock_now();
   const std::uint64_t delay = next > now ? next - now : 0;
   ui_loop().arm_timer(static_cast<int>(std::min<std::uint64_t>(delay, 1u << 30)));

@@ -36,11 +36,12 @@ class timer_scheduler {
   timer_scheduler();
   void fire(const timer& t, std::uint32_t now);
   std::vector<timer>::iterator find(handle window, std::uintptr_t id);
+  // The due time of the earliest timer (the largest value when there is none).
+  std::uint64_t earliest_due() const;
 
   std::vector<timer> timers_;
   std::uint64_t next_generation_ = 1;
   std::uintptr_t next_free_id_ = 0x7FFF0000;
-  bool firing_ = false;
 };
 
 // The clock behind tick_count(): milliseconds since start, or the manual test clock.
