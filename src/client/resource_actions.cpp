@@ -6,23 +6,15 @@
 #include "client/reader_charge.h"
 #include "dialogs/server_failure.h"
 #include "platform/services.h"
+#include "platform/text.h"
 
 #include <array>
-#include <cctype>
 
 namespace client {
 namespace {
 
 constexpr int kPublisherColumn = 1;
 constexpr int kAddressColumn = 5;
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
 
 // Reads the balance column of an account's row into `balance` (kept when there is no such row).
 // False when the server did not answer the select.
@@ -72,7 +64,7 @@ bool is_web_address(std::string_view address) {
     if (byte <= 0x20 || byte == 0x7F) return false;
   }
   for (std::string_view scheme : kSchemes) {
-    if (starts_with_ignoring_case(address, scheme)) {
+    if (platform::text::starts_with_ignoring_ascii_case(address, scheme)) {
       const std::string_view rest = address.substr(scheme.size());
       return !rest.empty() && rest.front() != '/';
     }

@@ -4,9 +4,7 @@
 #include "deployment.h"
 #include "platform/net.h"
 #include "platform/services.h"
-
-#include <algorithm>
-#include <cctype>
+#include "platform/text.h"
 
 namespace client {
 namespace {
@@ -25,13 +23,7 @@ std::string with_quotes(std::string_view delimiter) {
 
 std::size_t find_from(std::string_view text, std::string_view what, std::size_t from,
                       bool ignore_case) {
-  if (from > text.size()) return std::string_view::npos;
-  if (!ignore_case) return text.find(what, from);
-  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), what.begin(),
-                        what.end(), [&](char a, char b) { return lower(a) == lower(b); });
-  return it == text.end() && !what.empty() ? std::string_view::npos
-                                           : static_cast<std::size_t>(it - text.begin());
+  return ignore_case ? platform::text::find_ignoring_ascii_case(text, what, from) : text.find(what, from);
 }
 
 // The first row's value of one column of a select, or "" (the read rule keeps the start value).

@@ -5,6 +5,7 @@
 #include "dialogs/program_control.h"
 #include "platform/net.h"
 #include "platform/services.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,21 +16,15 @@ namespace dialogs {
 
 namespace net = platform::net;
 namespace services = platform::services;
+namespace text = platform::text;
 
 namespace {
 
 constexpr std::string_view partial_suffix = ".part";
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
-    return p == ((t >= 'A' && t <= 'Z') ? static_cast<char>(t + 32) : t);
-  });
-}
-
 bool is_web_address(std::string_view url) {
   for (std::string_view scheme : {"http://", "https://"}) {
-    if (starts_with_ignoring_case(url, scheme) && url.size() > scheme.size()) return true;
+    if (text::starts_with_ignoring_ascii_case(url, scheme) && url.size() > scheme.size()) return true;
   }
   return false;
 }
@@ -60,7 +55,7 @@ void make_executable(std::string_view gbk_path) {
 
 // The first byte a 206 response carries ("bytes 1000-24999/25000" -> 1000), -1 when unreadable.
 std::int64_t content_range_start(std::string_view value) {
-  if (!starts_with_ignoring_case(value, "bytes ")) return -1;
+  if (!text::starts_with_ignoring_ascii_case(value, "bytes ")) return -1;
   value.remove_prefix(6);
   std::int64_t start = 0;
   std::size_t digits = 0;

@@ -47,4 +47,23 @@ TEST(GbkText, EmbeddedZeroBytesSurvive) {
   EXPECT_EQ(gbk_to_utf16(gbk).size(), 3u);
 }
 
+TEST(GbkText, AsciiLettersMatchInAnyCaseDoubleByteCharactersOnlyThemselves) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Sleep.EXE", "sleep.exe", true},
+      {"\xD5\xCB" "A", "\xD5\xCB" "a", true},
+      {"\x81\x41", "\x81\x61", false},  // second bytes 'A' and 'a': two different characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    EXPECT_EQ(equal_ignoring_ascii_case(c.a, c.b), c.equal);
+  }
+  EXPECT_TRUE(starts_with_ignoring_ascii_case("HTTP://host", "http://"));
+  EXPECT_EQ(find_ignoring_ascii_case("\x81\x41" "a", "a"), 2u);  // not the second byte at 1
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // every received byte is buffered, and read_block drives the transfer until it can hand out
 // a whole block or the body has ended.
 #include "platform/net.h"
+#include "platform/text.h"
 
 #include <curl/curl.h>
 
@@ -16,16 +17,6 @@ namespace {
 void init_library_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -53,7 +44,7 @@ std::vector<std::string> header_lines(std::string_view block) {
 bool has_header(const std::vector<std::string>& lines, std::string_view name) {
   for (const std::string& line : lines) {
     std::size_t colon = line.find_first_of(":;");
-    if (colon != std::string::npos && equal_ignoring_case(trimmed(std::string_view(line).substr(0, colon)), name)) {
+    if (colon != std::string::npos && text::equal_ignoring_ascii_case(trimmed(std::string_view(line).substr(0, colon)), name)) {
       return true;
     }
   }
@@ -157,7 +148,7 @@ struct HttpRequest::State {
   std::string header(std::string_view name) const {
     std::string value;
     for (const auto& [key, text] : response_headers) {
-      if (equal_ignoring_case(key, name)) value = text;
+      if (text::equal_ignoring_ascii_case(key, name)) value = text;
     }
     return value;
   }

@@ -52,12 +52,6 @@ std::string executable_name(int pid) {
   return *comm;
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 }  // namespace
 
 int start_program(std::string_view gbk_program_path, const std::vector<std::string>& gbk_arguments) {
@@ -90,7 +84,7 @@ std::vector<ProcessEntry> list_processes() {
 
 int find_process(std::string_view gbk_exe_name) {
   for (const ProcessEntry& process : list_processes()) {
-    if (equal_ignoring_ascii_case(process.exe_name, gbk_exe_name)) return process.pid;
+    if (text::equal_ignoring_ascii_case(process.exe_name, gbk_exe_name)) return process.pid;
   }
   return 0;
 }

@@ -40,24 +40,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// ASCII letters match without regard to case; a GBK double-byte character matches only itself
-// (its trail byte may look like an ASCII letter).
-bool names_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(a[i]);
-    if (byte >= 0x81 && byte <= 0xFE && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-    } else if (ascii_lower(a[i]) != ascii_lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The section name of a "[name]" line.
 std::optional<std::string_view> section_name(std::string_view line) {
   line = trim(line);
@@ -95,7 +77,7 @@ struct SectionSpan {
 std::optional<SectionSpan> find_section(const std::vector<Line>& lines, std::string_view name) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto found = section_name(lines[i].body);
-    if (!found || !names_equal(*found, name)) continue;
+    if (!found || !text::equal_ignoring_ascii_case(*found, name)) continue;
     std::size_t end = i + 1;
     while (end < lines.size() && !section_name(lines[end].body)) ++end;
     return SectionSpan{i, end};
@@ -107,7 +89,7 @@ std::optional<std::size_t> find_key(const std::vector<Line>& lines, SectionSpan 
                                     std::string_view key) {
   for (std::size_t i = span.header + 1; i < span.end; ++i) {
     auto entry = key_line(lines[i].body);
-    if (entry && names_equal(entry->key, key)) return i;
+    if (entry && text::equal_ignoring_ascii_case(entry->key, key)) return i;
   }
   return std::nullopt;
 }
