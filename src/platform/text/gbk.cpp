@@ -73,59 +73,83 @@ Converter& converter(Direction d) {
   return utf16_gbk;
 }
 
-std::string convert(Direction d, std::string_view in, std::string_view replacement, SkipFn skip) {
+// A string of code units that iconv fills in place, grown whenever it runs full.
+template <typename String>
+class Output {
+ public:
+  explicit Output(std::size_t expected_bytes) { grow_to(expected_bytes); }
+
+  char* end() { return bytes() + used_; }
+  std::size_t room() const { return text_.size() * kUnit - used_; }
+  void written_up_to(const char* at) { used_ = static_cast<std::size_t>(at - bytes()); }
+  void grow() { grow_to(text_.size() * kUnit * 2); }
+  void append(std::string_view more) {
+    while (room() < more.size()) grow();
+    std::memcpy(end(), more.data(), more.size());
+    used_ += more.size();
+  }
+  String finish() && {
+    text_.resize(used_ / kUnit);
+    return std::move(text_);
+  }
+
+ private:
+  static constexpr std::size_t kUnit = sizeof(typename String::value_type);
+  char* bytes() { return reinterpret_cast<char*>(text_.data()); }
+  void grow_to(std::size_t byte_count) { text_.resize((byte_count + kUnit - 1) / kUnit); }
+
+  String text_;
+  std::size_t used_ = 0;  // bytes
+};
+
+template <typename String>
+String convert(Direction d, std::string_view in, std::string_view replacement, SkipFn skip) {
   Converter& conv = converter(d);
   if (!conv.ok()) return {};
   iconv_t cd = conv.get();
-  std::string out;
-  out.reserve(in.size() * 2 + 8);
-  std::vector<char> buf(4096);
+  Output<String> out(in.size() * 2 + 8);
   char* src = const_cast<char*>(in.data());
   size_t src_left = in.size();
   while (src_left > 0) {
-    char* dst = buf.data();
-    size_t dst_left = buf.size();
+    char* dst = out.end();
+    size_t dst_left = out.room();
     size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
-    out.append(buf.data(), buf.size() - dst_left);
-    if (rc == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL: replace the offending unit and go on.
-      out.append(replacement);
-      size_t step = std::min(skip(src, src_left), src_left);
-      src += step;
-      src_left -= step;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.written_up_to(dst);
+    if (rc != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) {
+      out.grow();
+      continue;
     }
+    // EILSEQ or EINVAL: replace the offending unit and go on.
+    out.append(replacement);
+    size_t step = std::min(skip(src, src_left), src_left);
+    src += step;
+    src_left -= step;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  return out;
+  return std::move(out).finish();
 }
 
-std::string u16_bytes(std::u16string_view s) {
-  return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2);
-}
-
-std::u16string from_u16_bytes(const std::string& b) {
-  std::u16string out(b.size() / 2, u'\0');
-  std::memcpy(out.data(), b.data(), out.size() * 2);
-  return out;
+std::string_view u16_bytes(std::u16string_view s) {
+  return {reinterpret_cast<const char*>(s.data()), s.size() * 2};
 }
 
 }  // namespace
 
 std::string gbk_to_utf8(std::string_view gbk) {
-  return convert(Direction::GbkToUtf8, gbk, "\xEF\xBF\xBD", skip_byte);
+  return convert<std::string>(Direction::GbkToUtf8, gbk, "\xEF\xBF\xBD", skip_byte);
 }
 
 std::string utf8_to_gbk(std::string_view utf8) {
-  return convert(Direction::Utf8ToGbk, utf8, "?", skip_utf8);
+  return convert<std::string>(Direction::Utf8ToGbk, utf8, "?", skip_utf8);
 }
 
 std::u16string gbk_to_utf16(std::string_view gbk) {
-  return from_u16_bytes(convert(Direction::GbkToUtf16, gbk, u16_bytes(u"\xFFFD"), skip_byte));
+  return convert<std::u16string>(Direction::GbkToUtf16, gbk, u16_bytes(u"\xFFFD"), skip_byte);
 }
 
 std::string utf16_to_gbk(std::u16string_view utf16) {
-  return convert(Direction::Utf16ToGbk, u16_bytes(utf16), "?", skip_utf16);
+  return convert<std::string>(Direction::Utf16ToGbk, u16_bytes(utf16), "?", skip_utf16);
 }
 
 bool is_valid_gbk(std::string_view gbk) {
