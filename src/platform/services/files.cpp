@@ -1,6 +1,7 @@
 // Files by GBK name: whole-file reads and writes, appends, deletion and block-wise output.
 #include "platform/services.h"
 #include "platform/text.h"
+#include "write_all.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,7 +31,15 @@ int open_for_writing(std::string_view gbk_path, int flags, FileAccess access) {
   return fd;
 }
 
-bool write_all(int fd, std::string_view bytes) {
+bool write_and_close(int fd, std::string_view bytes) {
+  if (fd < 0) return false;
+  bool ok = detail::write_all(fd, bytes);
+  return (::close(fd) == 0) && ok;
+}
+
+}  // namespace
+
+bool detail::write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -39,14 +48,6 @@ bool write_all(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-bool write_and_close(int fd, std::string_view bytes) {
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes);
-  return (::close(fd) == 0) && ok;
-}
-
-}  // namespace
 
 std::string native_path(std::string_view gbk_path) {
   // Convert first: a GBK trail byte may be 0x5C, which is no separator.
@@ -114,7 +115,7 @@ bool OutputFile::open(std::string_view gbk_path, Mode mode, FileAccess access) {
   return fd_ >= 0;
 }
 
-bool OutputFile::write(std::string_view bytes) { return fd_ >= 0 && write_all(fd_, bytes); }
+bool OutputFile::write(std::string_view bytes) { return fd_ >= 0 && detail::write_all(fd_, bytes); }
 
 std::int64_t OutputFile::size() const {
   struct stat info {};

@@ -2,6 +2,7 @@
 // key at a time. Writes keep every other line of the file as it was.
 #include "platform/services.h"
 #include "platform/text.h"
+#include "write_all.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,12 +143,7 @@ bool replace_atomically(const std::string& path, std::string_view content, mode_
   std::string temporary = path + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (std::string_view rest = content; ok && !rest.empty();) {
-    ssize_t written = ::write(fd, rest.data(), rest.size());
-    ok = written > 0;
-    if (ok) rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  bool ok = ::fchmod(fd, mode) == 0 && detail::write_all(fd, content);
   ok = (::fsync(fd) == 0) && ok;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
