@@ -146,7 +146,6 @@ class Form {
   bool is_enabled(std::string_view control) const;
   bool move(std::string_view control, ControlPlace place);
   std::optional<ControlPlace> place(std::string_view control) const;
-  bool set_font(std::string_view control, const FontSpec& font);
 
   bool set_timer_interval(std::string_view timer, unsigned interval_ms);
 

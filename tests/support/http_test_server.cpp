@@ -148,11 +148,6 @@ std::string HttpTestServer::last_request() const {
   return requests_.empty() ? std::string() : requests_.back();
 }
 
-void HttpTestServer::clear_requests() {
-  std::lock_guard lock(mutex_);
-  requests_.clear();
-}
-
 int HttpTestServer::closed_port() {
   sockaddr_in address;
   const int fd = bound_loopback_socket(address);

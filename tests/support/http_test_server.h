@@ -52,7 +52,6 @@ class HttpTestServer {
   // the order they arrived.
   std::vector<std::string> requests() const;
   std::string last_request() const;
-  void clear_requests();
 
   // A loopback port on which nobody listens (for refused connections).
   static int closed_port();

@@ -277,10 +277,6 @@ std::optional<ControlPlace> Form::place(std::string_view control) const {
   return on_control(state_, control, std::optional<ControlPlace>(), [](FormControl& c) { return c.place(); });
 }
 
-bool Form::set_font(std::string_view control, const FontSpec& font) {
-  return on_control(state_, control, false, [&](FormControl& c) { return c.set_font(font, state_->layout.font); });
-}
-
 bool Form::set_timer_interval(std::string_view timer, unsigned interval_ms) {
   return detail::on_ui_thread<bool>([&] {
     auto known = state_->timer_intervals.find(timer);

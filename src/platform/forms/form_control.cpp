@@ -210,10 +210,4 @@ std::optional<ControlPlace> FormControl::place() const {
   return ControlPlace{r.x(), r.y(), r.width(), r.height()};
 }
 
-bool FormControl::set_font(const FontSpec& font, const FontSpec& dialog_font) {
-  if (widget_.isNull()) return false;
-  widget_->setFont(font_for(font, dialog_font));
-  return true;
-}
-
 }  // namespace platform::forms::detail

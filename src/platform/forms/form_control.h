@@ -40,7 +40,6 @@ class FormControl {
   bool is_enabled() const;
   bool move(ControlPlace place);
   std::optional<ControlPlace> place() const;
-  bool set_font(const FontSpec& font, const FontSpec& dialog_font);
 
  private:
   QWidget* make_widget(const ControlLayout& layout, QWidget* parent);
