@@ -1,6 +1,7 @@
 // Standard controls on Qt widgets.
 #include "form_control.h"
 
+#include "form_text.h"
 #include "qt_bridge.h"
 
 #include <QComboBox>
@@ -14,14 +15,13 @@
 
 namespace platform::forms::detail {
 
-namespace {
-
-// Texts arrive with "\r\n" line breaks; widgets take "\n".
 QString display_text(std::string_view gbk) {
   QString text = to_qstring(gbk);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
 }
+
+namespace {
 
 std::string crlf_text(const QString& shown) {
   QString text = shown;

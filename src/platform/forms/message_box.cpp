@@ -1,5 +1,6 @@
 // The system message box: one OK button, modal for the whole program, optional information
 // icon; with a seam that records boxes instead of showing them.
+#include "form_text.h"
 #include "qt_bridge.h"
 
 #include <QAbstractButton>
@@ -32,10 +33,8 @@ bool intercepted(std::string_view gbk_text, std::string_view gbk_title, MessageI
 }
 
 void show_box(std::string_view gbk_text, std::string_view gbk_title, MessageIcon icon) {
-  QString text = detail::to_qstring(gbk_text);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(icon == MessageIcon::information ? QMessageBox::Information : QMessageBox::NoIcon,
-                  detail::to_qstring(gbk_title), text, QMessageBox::Ok);
+                  detail::to_qstring(gbk_title), detail::display_text(gbk_text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
     ok->setText(QStringLiteral("确定"));
