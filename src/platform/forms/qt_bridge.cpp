@@ -1,11 +1,9 @@
 // UI-thread calls, text conversion, font aliases and the window's widget.
 #include "qt_bridge.h"
 
-#include "window_record.h"
-#include "window_widget.h"
-
 #include "platform/application.h"
 #include "platform/text.h"
+#include "platform/window/qt_bridge.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -52,9 +50,6 @@ QFont font_for(const FontSpec& wanted, const FontSpec& dialog_default) {
   return font;
 }
 
-QWidget* client_widget(window::handle window) {
-  auto record = window::detail::ui_record(window);
-  return record ? record->widget.data() : nullptr;
-}
+QWidget* client_widget(window::handle window) { return window::qt_bridge::client_widget(window); }
 
 }  // namespace platform::forms::detail
