@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace platform::forms {
 
 namespace {
@@ -53,19 +55,16 @@ void run_destroy_handler(State& state) {
 void forget_window(State& state) {
   state.window = 0;
   state.controls.clear();  // the widgets go with the window's widget
-  state.timer_ids.clear();
 }
 
 window::result form_procedure(const std::weak_ptr<State>& weak, window::handle h, unsigned message,
                               window::wparam w, window::lparam l) {
   if (auto state = weak.lock()) {
     if (message == window::WM_TIMER) {
-      for (const auto& [name, id] : state->timer_ids) {
-        if (id == w) {
-          auto handler = state->on_timer.find(name);
-          if (handler != state->on_timer.end()) run_handler(handler->second);
-          return 0;
-        }
+      if (w >= 1 && w <= state->layout.timers.size()) {
+        auto handler = state->on_timer.find(state->layout.timers[w - 1].name);
+        if (handler != state->on_timer.end()) run_handler(handler->second);
+        return 0;
       }
     } else if (message == window::WM_DESTROY) {
       run_destroy_handler(*state);
@@ -76,15 +75,15 @@ window::result form_procedure(const std::weak_ptr<State>& weak, window::handle h
   return window::default_procedure(h, message, w, l);
 }
 
-void start_timer(State& state, const std::string& name, unsigned interval_ms) {
-  const window::handle h = state.window;
-  auto found = state.timer_ids.find(name);
+// Starts the layout's timer at `index` with its interval; an interval of 0 stops it.
+void start_timer(State& state, std::size_t index) {
+  const std::uintptr_t id = index + 1;
+  const unsigned interval_ms = state.layout.timers[index].interval_ms;
   if (interval_ms == 0) {
-    if (found != state.timer_ids.end()) window::kill_timer(h, found->second);
-    return;
+    window::kill_timer(state.window, id);
+  } else {
+    window::set_timer(state.window, id, interval_ms);
   }
-  const std::uintptr_t id = found != state.timer_ids.end() ? found->second : state.timer_ids.size() + 1;
-  if (window::set_timer(h, id, interval_ms) != 0) state.timer_ids[name] = id;
 }
 
 void build_controls(const std::shared_ptr<State>& state, QWidget* parent) {
@@ -122,7 +121,7 @@ bool create_form_window(const std::shared_ptr<State>& state, bool visible) {
     return form_procedure(weak, w, m, wp, lp);
   });
   build_controls(state, parent);
-  for (const auto& [name, interval] : state->timer_intervals) start_timer(*state, name, interval);
+  for (std::size_t index = 0; index < state->layout.timers.size(); ++index) start_timer(*state, index);
   state->creating = true;
   state->shown_by_code = false;
   run_handler(state->on_create);
@@ -138,7 +137,6 @@ bool create_form_window(const std::shared_ptr<State>& state, bool visible) {
 
 Form::Form(FormLayout layout) : state_(std::make_shared<State>()) {
   state_->layout = std::move(layout);
-  for (const TimerLayout& timer : state_->layout.timers) state_->timer_intervals[timer.name] = timer.interval_ms;
 }
 
 Form::~Form() {
@@ -279,10 +277,11 @@ std::optional<ControlPlace> Form::place(std::string_view control) const {
 
 bool Form::set_timer_interval(std::string_view timer, unsigned interval_ms) {
   return detail::on_ui_thread<bool>([&] {
-    auto known = state_->timer_intervals.find(timer);
-    if (known == state_->timer_intervals.end()) return false;
-    known->second = interval_ms;
-    if (window::exists(state_->window)) start_timer(*state_, known->first, interval_ms);
+    std::vector<TimerLayout>& timers = state_->layout.timers;
+    auto known = std::find_if(timers.begin(), timers.end(), [&](const TimerLayout& t) { return t.name == timer; });
+    if (known == timers.end()) return false;
+    known->interval_ms = interval_ms;
+    if (window::exists(state_->window)) start_timer(*state_, static_cast<std::size_t>(known - timers.begin()));
     return true;
   });
 }

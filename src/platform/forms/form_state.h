@@ -15,7 +15,7 @@
 namespace platform::forms {
 
 struct Form::State {
-  FormLayout layout;
+  FormLayout layout;  // a timer's window timer id is its index in layout.timers plus one
 
   std::function<void()> on_create;
   std::function<void()> on_destroy;
@@ -25,8 +25,6 @@ struct Form::State {
 
   std::atomic<window::handle> window = 0;
   std::vector<std::unique_ptr<detail::FormControl>> controls;
-  std::map<std::string, std::uintptr_t, std::less<>> timer_ids;
-  std::map<std::string, unsigned, std::less<>> timer_intervals;
   bool creating = false;       // inside the creation handler
   bool shown_by_code = false;  // show() was called during creation
   bool destroy_handled = false;
