@@ -2,6 +2,7 @@
 
 #include "ui_state.h"
 #include "window_record.h"
+#include "window_sync.h"
 #include "window_widget.h"
 
 #include <QGuiApplication>
@@ -51,13 +52,7 @@ bool move_size_loop::start(handle window, int zone) {
   auto record = ui_record(window);
   if (!record || zone < 0 || zone > WMSZ_BOTTOMRIGHT || record->maximized || record->minimized) return false;
   if (start_desktop_loop(*record, zone)) return true;
-  min_max_info limits{};
-  limits.min_track_size = {1, 1};
-  limits.max_track_size = {32767, 32767};
-  const rect area = work_area();
-  limits.max_size = {area.width(), area.height()};
-  limits.max_position = {area.left, area.top};
-  send(window, WM_GETMINMAXINFO, 0, reinterpret_cast<lparam>(&limits));
+  const min_max_info limits = ask_min_max_info(window);
   const rect r = window_rect(window);
   window_ = window;
   zone_ = zone;

@@ -92,6 +92,17 @@ void evaluate_frame(handle window) {
   if (record) apply_widget_flags(*record);
 }
 
+min_max_info ask_min_max_info(handle window) {
+  const rect area = work_area();
+  min_max_info limits{};
+  limits.max_size = {area.width(), area.height()};
+  limits.max_position = {area.left, area.top};
+  limits.min_track_size = {1, 1};
+  limits.max_track_size = {32767, 32767};
+  call_window(window, WM_GETMINMAXINFO, 0, reinterpret_cast<lparam>(&limits));
+  return limits;
+}
+
 void minimize_window(handle window) {
   auto record = ui_record(window);
   if (!record || record->minimized || !record->widget) return;
@@ -109,13 +120,7 @@ void maximize_window(handle window) {
     record->widget->showNormal();
   }
   if (record->maximized) return;
-  const rect area = work_area();
-  min_max_info limits{};
-  limits.max_size = {area.width(), area.height()};
-  limits.max_position = {area.left, area.top};
-  limits.min_track_size = {1, 1};
-  limits.max_track_size = {32767, 32767};
-  call_window(window, WM_GETMINMAXINFO, 0, reinterpret_cast<lparam>(&limits));
+  const min_max_info limits = ask_min_max_info(window);
   record = ui_record(window);
   if (!record) return;
   const rect before = window_rect(window);

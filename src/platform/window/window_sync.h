@@ -16,6 +16,10 @@ void apply_widget_flags(window_record& record);
 // Decides whether the window has a system frame (style bits and WM_NCCALCSIZE).
 void evaluate_frame(handle window);
 
+// The window's size limits: the defaults (the work area, any tracking size) as its
+// WM_GETMINMAXINFO handler leaves them.
+min_max_info ask_min_max_info(handle window);
+
 void minimize_window(handle window);
 void maximize_window(handle window);
 void restore_window(handle window);
