@@ -134,3 +134,16 @@ handle window_from_point(point screen) {
 }
 
 }  // namespace platform::window
+
+namespace platform::window::detail {
+
+void pass_on_activation_and_focus(handle window) {
+  auto& s = state();
+  if (s.active == window) {
+    const handle next = owner(window);
+    set_active(next != 0 && is_visible(next) ? next : 0);
+  }
+  if (s.focus == window) set_focus(0);
+}
+
+}  // namespace platform::window::detail

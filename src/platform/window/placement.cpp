@@ -53,9 +53,7 @@ void hide_window(handle window) {
   if (!record || !record->widget) return;
   record->widget->hide();
   detail::drop_from_stacking(window);
-  auto& s = detail::state();
-  if (s.active == window) set_active(is_visible(record->owner) ? record->owner : 0);
-  if (s.focus == window) set_focus(0);
+  detail::pass_on_activation_and_focus(window);
 }
 
 }  // namespace

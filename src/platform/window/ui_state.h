@@ -42,6 +42,10 @@ bool input_allowed(handle window);
 // Calls the window's procedure on the UI thread; 0 when the window does not exist.
 result call_window(handle window, unsigned message, wparam w, lparam l);
 
+// For a window going away: passes activation to its owner when that is visible (else to no
+// window) and takes the keyboard focus from it.
+void pass_on_activation_and_focus(handle window);
+
 // Puts the window at the top of the stacking order (topmost windows stay above the others).
 void raise_in_stacking(handle window);
 void drop_from_stacking(handle window);

@@ -99,12 +99,8 @@ handle create(const create_params& params) {
 namespace {
 
 void let_go_of_input(handle window) {
+  detail::pass_on_activation_and_focus(window);
   auto& s = detail::state();
-  if (s.active == window) {
-    const handle next = owner(window) != 0 && is_visible(owner(window)) ? owner(window) : 0;
-    set_active(next);
-  }
-  if (s.focus == window) set_focus(0);
   if (s.capture == window) release_capture();
   if (s.pointer_window == window) s.pointer_window = 0;
   detail::move_size_loop::instance().cancel(window);
