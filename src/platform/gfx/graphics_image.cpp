@@ -34,16 +34,7 @@ bool draw_unscaled_in_bands(QPainter& painter, const QPointF& at, const QImage& 
 }  // namespace
 
 void Graphics::draw_image(const Bitmap& image, float x, float y, float opacity) {
-  if (image.is_null() || !std::isfinite(x) || !std::isfinite(y) || !usable_opacity(opacity)) return;
-  const QImage& source = image.impl()->image;
-  // Drawing a bitmap onto itself reads from a copy.
-  QImage copy = image.impl() == impl_->target ? source.copy() : QImage();
-  QPainter* p = impl_->begin(Impl::Space::pixels);
-  if (!p) return;
-  p->setOpacity(std::min(1.0f, opacity));
-  const QImage& drawn = copy.isNull() ? source : copy;
-  if (!draw_unscaled_in_bands(*p, QPointF(x, y), drawn, QRectF(drawn.rect()))) p->drawImage(QPointF(x, y), drawn);
-  p->setOpacity(1.0);
+  draw_image(image, RectF{x, y, float(image.width()), float(image.height())}, opacity);
 }
 
 void Graphics::draw_image(const Bitmap& image, const RectF& dest, float opacity) {
