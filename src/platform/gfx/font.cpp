@@ -113,6 +113,7 @@ Font Font::create(std::string_view family_gbk, float size_pixels, int style) {
   impl->underline_offset = metrics.underlinePos();
   impl->line_thickness = std::max<qreal>(1.0, metrics.lineWidth());
   impl->advances = std::make_unique<GlyphAdvances>(metrics);
+  impl->ellipsis_width = impl->advances->width(QString(QChar(kEllipsisCharacter)));
   result.impl_ = std::move(impl);
   return result;
 }

@@ -87,6 +87,9 @@ struct Brush::Impl {
   QPainterPath bound;    // a path gradient paints only inside this; empty otherwise
 };
 
+// The character that ends trimmed text.
+inline constexpr char16_t kEllipsisCharacter = 0x2026;
+
 struct Font::Impl {
   std::string family_gbk;
   float size = 0;
@@ -98,6 +101,7 @@ struct Font::Impl {
   qreal ascent = 0;
   qreal underline_offset = 0;  // below the baseline
   qreal line_thickness = 1;
+  qreal ellipsis_width = 0;
   std::unique_ptr<GlyphAdvances> advances;  // thread-safe cache
 };
 

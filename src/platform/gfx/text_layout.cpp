@@ -7,7 +7,7 @@ namespace platform::gfx {
 namespace {
 
 constexpr qreal kEpsilon = 1e-4;
-const QString kEllipsis = QString(QChar(0x2026));
+const QString kEllipsis = QString(QChar(kEllipsisCharacter));
 
 // A run of the text with the original index and the running advance of each unit.
 struct Run {
@@ -216,7 +216,7 @@ TextLayout lay_out_text(const QString& text, const Font::Impl& font, const RectF
   const bool trailing = format.flags & format_measure_trailing_spaces;
   const qreal margin = line_margin(font);
   const qreal room = std::max<qreal>(0, layout.width - 2 * margin);
-  const qreal ellipsis = font.advances->width(kEllipsis);
+  const qreal ellipsis = font.ellipsis_width;
 
   // All lines first; then the ones that show, the last of them trimmed when text is left.
   std::vector<Run> lines = break_lines(text, font, format, wrap, room);
