@@ -36,6 +36,15 @@ bool inside_client(handle window, point screen) {
   return client_rect(window).contains(screen_to_client(window, screen));
 }
 
+// Posts the window's WM_MOUSELEAVE when tracking is armed, disarming it: one leave per arming.
+void post_armed_leave(handle window) {
+  auto record = ui_record(window);
+  if (record && record->leave_armed) {
+    record->leave_armed = false;
+    post(window, WM_MOUSELEAVE, 0, 0);
+  }
+}
+
 // Follows which window the mouse is over and posts the armed WM_MOUSELEAVE of the window it
 // left, unless that window holds the capture (it is told when the capture ends).
 void update_pointer_window(handle now_over) {
@@ -43,11 +52,7 @@ void update_pointer_window(handle now_over) {
   const handle before = s.pointer_window;
   s.pointer_window = now_over;
   if (before == 0 || before == now_over || before == s.capture) return;
-  auto record = ui_record(before);
-  if (record && record->leave_armed) {
-    record->leave_armed = false;
-    post(before, WM_MOUSELEAVE, 0, 0);
-  }
+  post_armed_leave(before);
 }
 
 // Activation on a press in an inactive window; false when the window eats the click.
@@ -139,11 +144,7 @@ void route_pointer_left(handle window) {
 void check_leave_after_capture(handle former_capture) {
   auto& s = state();
   if (s.pointer_window == former_capture) return;
-  auto record = ui_record(former_capture);
-  if (record && record->leave_armed) {
-    record->leave_armed = false;
-    post(former_capture, WM_MOUSELEAVE, 0, 0);
-  }
+  post_armed_leave(former_capture);
 }
 
 void route_key(handle target, int virtual_key, bool down) {
