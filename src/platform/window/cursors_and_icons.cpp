@@ -1,5 +1,6 @@
 #include "icon_table.h"
 
+#include "presentation.h"
 #include "qt_bridge.h"
 #include "ui_state.h"
 #include "window_widget.h"
@@ -48,7 +49,7 @@ std::optional<Qt::CursorShape> system_shape(int id) {
 }
 
 QImage image_of(const pixel_view& view) {
-  if (view.pixels == nullptr || view.width <= 0 || view.height <= 0 || view.stride < view.width * 4) return {};
+  if (!detail::valid_view(view)) return {};
   QImage wrapped(reinterpret_cast<const uchar*>(view.pixels), view.width, view.height, view.stride,
                  QImage::Format_ARGB32_Premultiplied);
   return wrapped.copy();

@@ -1,5 +1,6 @@
 #include "move_size_loop.h"
 
+#include "presentation.h"
 #include "ui_state.h"
 #include "window_record.h"
 #include "window_sync.h"
@@ -57,7 +58,7 @@ bool move_size_loop::start(handle window, int zone) {
   window_ = window;
   zone_ = zone;
   start_cursor_ = cursor_position();
-  start_rect_ = QRect(r.left, r.top, r.width(), r.height());
+  start_rect_ = qt_rect(r);
   min_size_ = limits.min_track_size;
   max_size_ = limits.max_track_size;
   return true;

@@ -11,12 +11,21 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform::window {
-namespace {
+namespace platform::window::detail {
 
 bool valid_view(const pixel_view& view) {
   return view.pixels != nullptr && view.width > 0 && view.height > 0 && view.stride >= view.width * 4;
 }
+
+QRect qt_rect(rect r) { return QRect(r.left, r.top, r.width(), r.height()); }
+
+}  // namespace platform::window::detail
+
+namespace platform::window {
+namespace {
+
+using detail::qt_rect;
+using detail::valid_view;
 
 const std::uint32_t* row_of(const pixel_view& view, int y) {
   return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(view.pixels) +
@@ -37,8 +46,6 @@ void copy_into_surface(QImage& surface, const pixel_view& view, QRect area, bool
     }
   }
 }
-
-QRect qt_rect(rect r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
 void tell_observer(handle window) {
   if (auto observer = detail::state().present_observer) observer(window);

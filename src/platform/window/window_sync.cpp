@@ -1,6 +1,7 @@
 #include "window_sync.h"
 
 #include "event_loop.h"
+#include "presentation.h"
 #include "ui_state.h"
 #include "window_widget.h"
 
@@ -124,7 +125,7 @@ void maximize_window(handle window) {
   record = ui_record(window);
   if (!record) return;
   const rect before = window_rect(window);
-  record->normal_rect = QRect(before.left, before.top, before.width(), before.height());
+  record->normal_rect = qt_rect(before);
   record->maximized = true;
   move(window, limits.max_position.x, limits.max_position.y, limits.max_size.x, limits.max_size.y, true);
 }
