@@ -42,7 +42,7 @@ Ex_MenuItem::~Ex_MenuItem() { destroy(); }
 
 Ex_Control* Ex_MenuItem::create(ControlParent parent, int left, int top, int width, int height,
                                 const MenuItemRecord& record, MenuWindowState* menu_state, std::optional<int> visible) {
-  record_ = record;
+  set_record(record);
   menu_state_ = menu_state;
   format_ = StringFormat{};
   format_.flags = gfx::format_no_wrap;
@@ -55,10 +55,15 @@ Ex_Control* Ex_MenuItem::create(ControlParent parent, int left, int top, int wid
 
 MenuItemRecord Ex_MenuItem::item(std::optional<MenuItemRecord> record) {
   if (record) {
-    record_ = std::move(*record);
+    set_record(std::move(*record));
     repaint();
   }
   return record_;
+}
+
+void Ex_MenuItem::set_record(MenuItemRecord record) {
+  record_ = std::move(record);
+  picture_ = load_image(record_.options.image);
 }
 
 // ---- Events ----
@@ -70,7 +75,7 @@ int Ex_MenuItem::on_event(int code, WParam, LParam) {
       paint(false);
       break;
     case event::destroy:
-      record_ = MenuItemRecord{};
+      set_record(MenuItemRecord{});
       if (menu_state_ != nullptr && menu_state_->focus == this) menu_state_->focus = nullptr;
       break;
     case event::paint:
@@ -219,11 +224,9 @@ void Ex_MenuItem::paint_picture(Graphics& graphics) {
     reset_clip(graphics);
     return;
   }
-  if (record_.options.image.empty()) return;
-  Image picture = load_image(record_.options.image);
-  if (!picture) return;
+  if (!picture_) return;
   set_clip_rect(graphics, cell);
-  draw_image_part(graphics, picture, cell);
+  draw_image_part(graphics, picture_, cell);
   reset_clip(graphics);
 }
 

@@ -70,6 +70,7 @@ class Ex_MenuItem : public Ex_Control {
   void paint(bool hovered);
 
  private:
+  void set_record(MenuItemRecord record);
   void register_mnemonic();
   void on_mouse_enter();
   void on_click();
@@ -81,6 +82,8 @@ class Ex_MenuItem : public Ex_Control {
   void paint_arrow(Graphics& graphics, const RectF& area, bool hovered);
 
   MenuItemRecord record_;
+  // The record's picture, decoded when the record is set rather than at every paint.
+  Image picture_;
   StringFormat format_;
   MenuWindowState* menu_state_ = nullptr;
 };
