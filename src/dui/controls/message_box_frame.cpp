@@ -46,7 +46,8 @@ void play_message_beep(int icon) {
 }
 
 void draw_message_box_background(WindowHandle window, Graphics& graphics, int width, int height) {
-  Image frame = load_image(resources::msgbox_frame_png());
+  // Decoded once: the background is painted often.
+  static const Image frame = load_image(resources::msgbox_frame_png());
   if (frame) {
     const float w = float(width) - 2 * band_margin;
     const float h = float(height);
@@ -55,13 +56,11 @@ void draw_message_box_background(WindowHandle window, Graphics& graphics, int wi
     draw_image_part(graphics, frame, RectF{band_margin, 103, w, h - 145}, RectF{0, 97, 1, -21});
     draw_image_part(graphics, frame, RectF{band_margin, h - 42, w, 35}, RectF{0, 129, 1, 31});
   }
-  release_image(frame);
   if (pw::get_property(window, window_property::flags) != popup_flag::message_box) return;
   const auto icon = static_cast<int>(pw::get_property(window, window_property::msgbox));
   if (icon == 0) return;
-  Image icons = load_image(resources::msgbox_icons_png());
+  static const Image icons = load_image(resources::msgbox_icons_png());
   draw_image_part(graphics, icons, RectF{30, 40, icon_size, icon_size}, RectF{icon_cell_x(icon), 0, icon_size, icon_size});
-  release_image(icons);
 }
 
 // ---- Skinned push button ----

@@ -61,6 +61,7 @@ struct Area {
   QRegion pixels;
   QPainterPath shape;
 
+  static Area infinite();
   static Area from_pixels(const QRegion& r);
   static Area from_shape(const QPainterPath& p);
   bool contains(const QPointF& qt_point) const;  // the pixel at that point

@@ -22,7 +22,7 @@ QPainter* Graphics::Impl::begin(Space wanted) {
 }
 
 void Graphics::Impl::end() {
-  if (target && target->painter_owner == this) {
+  if (painting()) {
     painter.end();
     target->painter_owner = nullptr;
   }
@@ -69,12 +69,10 @@ void Graphics::Impl::set_space(Space wanted) {
 }
 
 void Graphics::Impl::set_clip_area(const Area& area, CombineMode mode) {
-  Area current;
-  current.kind = Area::Kind::infinite;
-  if (clipped) current = clip;
+  const Area current = clipped ? clip : Area::infinite();
   clip = combine_areas(current, area, mode);
   clipped = clip.kind != Area::Kind::infinite;
-  if (target && target->painter_owner == this) apply_clip();
+  if (painting()) apply_clip();
 }
 
 // ----- construction and settings ---------------------------------------------------------
@@ -97,19 +95,19 @@ bool Graphics::is_null() const { return !impl_->target; }
 void Graphics::set_smoothing(bool antialias) {
   impl_->antialias = antialias;
   impl_->space = Impl::Space::unknown;
-  if (impl_->target && impl_->target->painter_owner == impl_.get()) impl_->apply_hints();
+  if (impl_->painting()) impl_->apply_hints();
 }
 bool Graphics::smoothing() const { return impl_->antialias; }
 
 void Graphics::set_text_hint(TextHint hint) {
   impl_->text_hint = hint;
-  if (impl_->target && impl_->target->painter_owner == impl_.get()) impl_->apply_hints();
+  if (impl_->painting()) impl_->apply_hints();
 }
 TextHint Graphics::text_hint() const { return impl_->text_hint; }
 
 void Graphics::set_interpolation(Interpolation mode) {
   impl_->interpolation = mode;
-  if (impl_->target && impl_->target->painter_owner == impl_.get()) impl_->apply_hints();
+  if (impl_->painting()) impl_->apply_hints();
 }
 Interpolation Graphics::interpolation() const { return impl_->interpolation; }
 
@@ -151,7 +149,7 @@ void Graphics::set_clip(const Region& region, CombineMode mode) {
 void Graphics::reset_clip() {
   impl_->clipped = false;
   impl_->clip = Area();
-  if (impl_->target && impl_->target->painter_owner == impl_.get()) impl_->apply_clip();
+  if (impl_->painting()) impl_->apply_clip();
 }
 
 bool Graphics::has_clip() const { return impl_->clipped; }

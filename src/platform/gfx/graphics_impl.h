@@ -30,6 +30,8 @@ struct Graphics::Impl {
   // The painter, active on the target with this graphics' state; null when it cannot paint.
   QPainter* begin(Space wanted);
   void end();
+  // Whether this graphics holds the target's painter now.
+  bool painting() const { return target && target->painter_owner == this; }
   void apply_hints();
   void apply_clip();
   void set_space(Space wanted);

@@ -9,6 +9,12 @@ namespace platform::gfx {
 
 // ----- Area -------------------------------------------------------------------------------
 
+Area Area::infinite() {
+  Area a;
+  a.kind = Kind::infinite;
+  return a;
+}
+
 Area Area::from_pixels(const QRegion& r) {
   Area a;
   a.kind = r.isEmpty() ? Kind::empty : Kind::pixels;
@@ -122,9 +128,7 @@ Area combine_areas(const Area& current, const Area& next, CombineMode mode) {
     if (current.kind == Kind::empty || next.kind == Kind::empty) return Area();
   }
   if (mode == CombineMode::unite && (current.kind == Kind::infinite || next.kind == Kind::infinite)) {
-    Area all;
-    all.kind = Kind::infinite;
-    return all;
+    return Area::infinite();
   }
   if (is_pixel_kind(current) && is_pixel_kind(next))
     return combine_pixels(current.to_pixels(), next.to_pixels(), mode);
@@ -156,7 +160,7 @@ Region::~Region() = default;
 
 Region Region::infinite() {
   Region r;
-  r.impl_->area.kind = Area::Kind::infinite;
+  r.impl_->area = Area::infinite();
   return r;
 }
 
