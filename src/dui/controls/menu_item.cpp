@@ -71,7 +71,7 @@ void Ex_MenuItem::set_record(MenuItemRecord record) {
 int Ex_MenuItem::on_event(int code, WParam, LParam) {
   switch (code) {
     case event::create:
-      register_mnemonic();
+      register_mnemonic(from_utf16(record_.text));
       paint(false);
       break;
     case event::destroy:
@@ -98,17 +98,6 @@ int Ex_MenuItem::on_event(int code, WParam, LParam) {
       break;
   }
   return -1;
-}
-
-void Ex_MenuItem::register_mnemonic() {
-  const std::string caption = from_utf16(record_.text);
-  const std::size_t amp = caption.find('&');
-  const int key = amp != std::string::npos && amp + 1 < caption.size()
-                      ? static_cast<unsigned char>(caption[amp + 1])
-                      : 0;
-  if (get_window() != 0) {
-    pw::send(get_window(), host_message::register_mnemonic, reinterpret_cast<WParam>(this), key);
-  }
 }
 
 void Ex_MenuItem::on_mouse_enter() {

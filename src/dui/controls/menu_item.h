@@ -71,7 +71,6 @@ class Ex_MenuItem : public Ex_Control {
 
  private:
   void set_record(MenuItemRecord record);
-  void register_mnemonic();
   void on_mouse_enter();
   void on_click();
   bool submenu_is_open() const;

@@ -21,6 +21,14 @@ bool differs(float stored, float value) { return std::fabs(stored - value) > geo
 
 int truncated(float value) { return static_cast<int>(value); }
 
+// Byte code of the character after the first "&"; 0 without one. A GBK trail byte is never
+// "&", so the search needs no character boundaries.
+int mnemonic_code(std::string_view caption) {
+  const std::size_t amp = caption.find('&');
+  if (amp == std::string_view::npos || amp + 1 >= caption.size()) return 0;
+  return static_cast<unsigned char>(caption[amp + 1]);
+}
+
 }  // namespace
 
 Ex_Control::Ex_Control() = default;
@@ -58,7 +66,7 @@ Ex_Control* Ex_Control::init_control(ControlParent parent, const RectF& bounds, 
   prev_ = next_ = nullptr;
   host->register_control(this);
   if (parent_control == nullptr) {
-    link_last_of_host();
+    link_last();  // parent_ is null: the host's top-level list
   } else {
     set_parent(parent_control);
   }
@@ -201,6 +209,13 @@ void Ex_Control::update_tooltip(const std::string& text) {
   if (host_ != nullptr) host_->show_tooltip(this, text);
 }
 
+int Ex_Control::register_mnemonic(std::string_view caption) {
+  if (host_ == nullptr || window_ == 0) return 0;
+  const auto answer = pw::send(window_, host_message::register_mnemonic, reinterpret_cast<WParam>(this),
+                               mnemonic_code(caption));
+  return answer == 1 ? 1 : 0;
+}
+
 int Ex_Control::alpha(std::optional<int> value, bool redraw) {
   if (value && handle_ != nullptr) {
     alpha_ = std::clamp(*value, 0, 255);
@@ -281,14 +296,24 @@ bool Ex_Control::found_in_host_list() const {
   return false;
 }
 
-void Ex_Control::link_last_of_host() {
-  Ex_Control*& first = host_->first_control_;
-  Ex_Control*& last = host_->last_control_;
+void Ex_Control::link_last() {
+  Ex_Control*& first = list_first();
+  Ex_Control*& last = list_last();
   prev_ = last;
   next_ = nullptr;
   if (last != nullptr) last->next_ = this;
   if (first == nullptr) first = this;
   last = this;
+}
+
+void Ex_Control::link_first() {
+  Ex_Control*& first = list_first();
+  Ex_Control*& last = list_last();
+  next_ = first;
+  prev_ = nullptr;
+  if (first != nullptr) first->prev_ = this;
+  if (last == nullptr) last = this;
+  first = this;
 }
 
 void Ex_Control::unlink() {
@@ -317,33 +342,17 @@ void Ex_Control::set_parent(Ex_Control* new_parent) {
   }
   unlink();
   parent_ = new_parent;
-  Ex_Control*& first = list_first();
-  Ex_Control*& last = list_last();
-  prev_ = last;
-  next_ = nullptr;
-  if (last != nullptr) last->next_ = this;
-  if (first == nullptr) first = this;
-  last = this;
+  link_last();
   invalidate();
 }
 
 void Ex_Control::set_z_order(int position, bool redraw) {
   if (handle_ == nullptr || host_ == nullptr) return;
   unlink();
-  Ex_Control*& first = list_first();
-  Ex_Control*& last = list_last();
   if (position == 2) {
-    next_ = first;
-    prev_ = nullptr;
-    if (first != nullptr) first->prev_ = this;
-    if (last == nullptr) last = this;
-    first = this;
+    link_first();
   } else {
-    prev_ = last;
-    next_ = nullptr;
-    if (last != nullptr) last->next_ = this;
-    if (first == nullptr) first = this;
-    last = this;
+    link_last();
   }
   if (redraw) invalidate();
 }

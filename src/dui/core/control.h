@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dui {
@@ -151,6 +152,10 @@ class Ex_Control {
             std::optional<int> height = std::nullopt, bool redraw = true);
   std::string tooltip(std::optional<std::string> text = std::nullopt, bool apply = false);
   void update_tooltip(const std::string& text);
+  // Registers the character after the first "&" of the caption (GBK) as the control's mnemonic
+  // with its host; a caption without one drops the control's mnemonic. 1 when the host took
+  // it, 0 without a host.
+  int register_mnemonic(std::string_view caption);
   void bind_event(int code, EventHandler handler);
   void bind_event(int code, ChildEventHandler handler);
   Ex_Control* self() { return this; }
@@ -226,7 +231,9 @@ class Ex_Control {
     ChildEventHandler child_handler;
   };
 
-  void link_last_of_host();
+  // Appends to, or puts first in, the sibling list this control belongs in.
+  void link_last();
+  void link_first();
   Ex_Control*& list_first();
   Ex_Control*& list_last();
   bool is_top_level() const;

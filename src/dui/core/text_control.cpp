@@ -39,13 +39,6 @@ int state_column(int state) {
 
 void shrink(RectF& rect, float by) { adjust_rect(rect, by, by, -2 * by, -2 * by); }
 
-// Byte code of the character after the first "&"; 0 without one.
-int mnemonic_code(std::string_view caption) {
-  const std::size_t amp = caption.find('&');
-  if (amp == std::string_view::npos || amp + 1 >= caption.size()) return 0;
-  return static_cast<unsigned char>(caption[amp + 1]);
-}
-
 // No wrap, near alignment, no trimming, "&x" underlines x. The wrapper does not own the
 // native format: the control keeps it.
 NativeStringFormat caption_format() {
@@ -74,7 +67,7 @@ int Ex_TextControl::on_event(int code, WParam wparam, LParam lparam) {
   if (filtered != -1) return filtered;
   switch (code) {
     case event::create:
-      register_hotkey(from_utf16(text_));
+      register_mnemonic(from_utf16(text_));
       break;
     case event::destroy:
       string_format_.reset();
@@ -159,7 +152,7 @@ std::string Ex_TextControl::text(std::optional<std::string> value) {
 std::u16string Ex_TextControl::text_utf16(std::optional<std::u16string> value) {
   if (value && *value != text_) {
     text_ = *value;
-    register_hotkey(from_utf16(text_));
+    register_mnemonic(from_utf16(text_));
     repaint();
   }
   return text_;
@@ -225,14 +218,6 @@ Font Ex_TextControl::make_font(std::string_view family, float size, int style) c
   Font font = Font::create(family, size, style);
   if (font.is_null() && !gfx::font_family_exists(family)) font = Font::create(default_font().family(), size, style);
   return font;
-}
-
-int Ex_TextControl::register_hotkey(std::string_view caption) {
-  if (host() == nullptr || get_window() == 0) return 0;
-  const LParam code = mnemonic_code(caption);
-  const auto answer = platform::window::send(get_window(), host_message::register_mnemonic,
-                                             reinterpret_cast<WParam>(static_cast<Ex_Control*>(this)), code);
-  return answer == 1 ? 1 : 0;
 }
 
 // ---- Painting ----

@@ -70,9 +70,6 @@ class Ex_TextControl : public Ex_Control {
   // Paints `state` (or, without use_state, the stored one) into the control's bitmap.
   void paint(int state, bool use_state, bool clear = true);
   int state() const { return state_; }
-  // Registers the character after the first "&" of the caption as the control's mnemonic with
-  // its host; 1 when the host took it, 0 without a host.
-  int register_hotkey(std::string_view caption);
 
  protected:
   // Hooks for derived classes.

@@ -152,7 +152,7 @@ TEST_F(TextControlTest, MnemonicComesFromTheCharacterAfterTheAmpersand) {
   pt::alt_key(window, 'b');
   pump();
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(plain->register_hotkey("AB"), 1);  // code 0: registered as "none"
+  EXPECT_EQ(plain->register_mnemonic("AB"), 1);  // code 0: registered as "none"
   pt::alt_key(window, 'a');
   pump();
   EXPECT_EQ(clicks, 1);
@@ -164,7 +164,7 @@ TEST_F(TextControlTest, MnemonicComesFromTheCharacterAfterTheAmpersand) {
   EXPECT_EQ(clicks, 2);
 
   Ex_TextControl loose;  // never created: no host to register with
-  EXPECT_EQ(loose.register_hotkey("&X"), 0);
+  EXPECT_EQ(loose.register_mnemonic("&X"), 0);
 }
 
 TEST_F(TextControlTest, PressedContentMovesOnePixelRightAndDown) {
