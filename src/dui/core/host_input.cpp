@@ -40,6 +40,16 @@ int zone_cursor_id(int zone) {
 
 }  // namespace
 
+// ---- Events with their host callbacks ----
+
+bool Ex_Window::notify(Ex_Control* control, int code, WParam wparam, LParam event_lparam,
+                       const HostCallback& callback, LParam callback_lparam) {
+  fire_event(control, code, wparam, event_lparam);
+  if (!owns_control(control)) return false;
+  call(callback, control, wparam, callback_lparam, control->kind_);
+  return owns_control(control);
+}
+
 // ---- Mouse ----
 
 void Ex_Window::on_mouse(unsigned message, WParam wparam, LParam lparam) {
@@ -52,9 +62,7 @@ void Ex_Window::on_mouse(unsigned message, WParam wparam, LParam lparam) {
   }
   Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
   if (target != hot_ && hot_ != nullptr && hot_->visible_ != 0) {
-    Ex_Control* leaving = hot_;
-    fire_event(leaving, event::mouse_leave, wparam, as_lparam(target));
-    if (owns_control(leaving)) call(on_mouse_leave_, leaving, wparam, lparam, leaving->kind_);
+    notify(hot_, event::mouse_leave, wparam, as_lparam(target), on_mouse_leave_, lparam);
   }
   if (message == pw::WM_LBUTTONDOWN) {
     if (pw::get_focus() != window_) pw::set_focus(window_);
@@ -100,13 +108,9 @@ void Ex_Window::move_focus_to(Ex_Control* target, WParam wparam) {
   Ex_Control* old = focus_;
   focus_ = target;
   keyboard_focus_ = nullptr;
-  if (old != nullptr) {
-    fire_event(old, event::focus_lost, wparam, as_lparam(target));
-    if (owns_control(old)) call(on_focus_lost_, old, wparam, as_lparam(target), old->kind_);
-  }
+  if (old != nullptr) notify(old, event::focus_lost, wparam, as_lparam(target), on_focus_lost_, as_lparam(target));
   if (!owns_control(target)) return;
-  fire_event(target, event::focus_gained, wparam, as_lparam(old));
-  if (owns_control(target)) call(on_focus_gained_, target, wparam, as_lparam(old), target->kind_);
+  notify(target, event::focus_gained, wparam, as_lparam(old), on_focus_gained_, as_lparam(old));
 }
 
 void Ex_Window::finish_press(WParam wparam, LParam lparam) {
@@ -115,10 +119,10 @@ void Ex_Window::finish_press(WParam wparam, LParam lparam) {
   pw::release_capture();
   Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
   if (target == pressed && pressed != nullptr) {
-    fire_event(pressed, event::click, as_wparam(pressed), lparam);
-    if (owns_control(pressed)) call(on_click_, pressed, as_wparam(pressed), lparam, pressed->kind_);
+    notify(pressed, event::click, as_wparam(pressed), lparam, on_click_, lparam);
   } else {
     if (owns_control(pressed) && pressed->visible_ != 0) {
+      // The callback reports the kind of the hovered control, not of the pressed one.
       fire_event(pressed, event::mouse_leave, wparam, as_lparam(target));
       if (owns_control(pressed)) call(on_mouse_leave_, pressed, wparam, lparam, hot_ != nullptr ? hot_->kind_ : 0);
     }
@@ -131,10 +135,7 @@ void Ex_Window::finish_press(WParam wparam, LParam lparam) {
 
 void Ex_Window::enter(Ex_Control* target, Ex_Control* previous, WParam wparam, LParam lparam) {
   if (target == nullptr) return;
-  fire_event(target, event::mouse_enter, wparam, as_lparam(previous));
-  if (!owns_control(target)) return;
-  call(on_mouse_enter_, target, wparam, lparam, target->kind_);
-  if (owns_control(target)) show_tooltip(target);
+  if (notify(target, event::mouse_enter, wparam, as_lparam(previous), on_mouse_enter_, lparam)) show_tooltip(target);
 }
 
 bool Ex_Window::border_hit(unsigned message, LParam lparam) {
@@ -165,9 +166,7 @@ int Ex_Window::on_keydown(unsigned message, WParam wparam, LParam lparam) {
     tab_to_next();
   } else if ((wparam == static_cast<WParam>(pw::VK_RETURN) || wparam == static_cast<WParam>(pw::VK_SPACE)) &&
              focus_ != nullptr && focus_->visible_ != 0 && focus_->disabled_ == 0) {
-    Ex_Control* target = focus_;
-    fire_event(target, event::click, 0, 0);
-    if (owns_control(target)) call(on_click_, target, 0, 0, target->kind_);
+    notify(focus_, event::click, 0, 0, on_click_, 0);
   }
   return -1;
 }

@@ -95,12 +95,6 @@ bool set_blur(WindowHandle, int, int, int, int, int, int, int) { return false; }
 
 // ---- Redraw queue ----
 
-void RedrawQueue::setup(WindowHandle window, Ex_Window* host, Graphics* graphics) {
-  window_ = window;
-  host_ = host;
-  graphics_ = graphics;
-}
-
 void RedrawQueue::clear() {
   items_.clear();
   flushing_ = false;
@@ -142,7 +136,6 @@ void Ex_Window::make_surfaces() {
   buffer_graphics_ = std::make_unique<Graphics>(buffer_);
   prepare(*buffer_graphics_);
   background_ = Bitmap(std::max(1, width_), std::max(1, height_));
-  redraw_queue_.setup(window_, this, buffer_graphics_.get());
 }
 
 // ---- Recomposition and presentation ----
@@ -245,7 +238,6 @@ void Ex_Window::set_background(std::optional<std::string> image_bytes, std::opti
   } else {
     clip_region_.reset();
   }
-  redraw_queue_.setup(window_, this, buffer_graphics_.get());
   layout_caption();
   compose_all(first_control_, g, notify_controls);
   lift_clip(g);

@@ -68,11 +68,11 @@ bool Ex_Window::create(WindowHandle window, const HostOptions& options) {
   width_ = area.width();
   height_ = area.height();
   make_surfaces();
+  redraw_queue_.attach(this);
   ensure_scratch(width_, height_);
   if (window_alpha_ != -1) {
     pw::set_style(window_, pw::GWL_EXSTYLE, pw::get_style(window_, pw::GWL_EXSTYLE) | pw::WS_EX_LAYERED);
   }
-  redraw_queue_.setup(window_, this, buffer_graphics_.get());
   old_window_proc_ = pw::set_procedure(
       window_, [this](WindowHandle, unsigned message, WParam wparam, LParam lparam) {
         return window_proc(message, wparam, lparam);

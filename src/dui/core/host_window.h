@@ -110,19 +110,16 @@ struct HostOptions {
 // Rectangles waiting for recomposition, flushed in order.
 class RedrawQueue {
  public:
-  void setup(WindowHandle window, Ex_Window* host, Graphics* graphics);
+  // Until a host is attached, rectangles are dropped.
+  void attach(Ex_Window* host) { host_ = host; }
   void clear();
   // Mode 0 appends, 1 recomposes at once with presentation, 2 puts the rectangle first;
   // then flushes unless a flush is running.
   void add(const RectF& rect, int mode);
-  bool idle() const { return !flushing_; }
   void flush();
-  std::size_t size() const { return items_.size(); }
 
  private:
-  WindowHandle window_ = 0;
   Ex_Window* host_ = nullptr;
-  Graphics* graphics_ = nullptr;
   std::deque<RectF> items_;
   bool flushing_ = false;
 };
@@ -224,7 +221,6 @@ class Ex_Window {
   const std::vector<Ex_Control*>& caption_buttons() const { return caption_button_refs_; }
   Ex_Control* icon_picture() const { return icon_picture_.get(); }
   Ex_Control* title_label() const { return title_label_.get(); }
-  const RedrawQueue& redraw_queue() const { return redraw_queue_; }
   // The tooltip tool: its rectangle and text (empty text = no tool).
   std::string tooltip_text() const;
   WindowHandle tooltip_window() const;
@@ -258,6 +254,10 @@ class Ex_Window {
   void toggle_maximized();
 
   // host_input.cpp
+  // Fires an event at a control and, when the control outlives it, the host callback with the
+  // same wparam. Answers whether the control still belongs to the host afterwards.
+  bool notify(Ex_Control* control, int code, WParam wparam, LParam event_lparam, const HostCallback& callback,
+              LParam callback_lparam);
   void finish_press(WParam wparam, LParam lparam);
   void press(Ex_Control* target, WParam wparam, LParam lparam);
   void move_focus_to(Ex_Control* target, WParam wparam);
