@@ -58,6 +58,72 @@ void blend_with_fringe(Bitmap& target, const Bitmap& source, bool columns, bool 
   }
 }
 
+constexpr int close_steps = 15;
+constexpr int pop_close_steps = 20;
+
+// The opacity of one animation frame and how long it stays.
+struct FrameLook {
+  int alpha = 0;
+  unsigned sleep_ms = 0;
+};
+
+// The pop: the picture swells by up to 5 pixels, then shrinks 2 pixels a step while it fades.
+FrameLook draw_pop_frame(Bitmap& frame, const Bitmap& source, int step) {
+  const int alpha = 255 - 12 * step;
+  const float w = float(source.width()), h = float(source.height());
+  const float grow = 1.5f * static_cast<float>(step);
+  Graphics g(frame);
+  if (grow <= 5) {
+    g.draw_image(source, RectF{-grow / 2, -grow / 2, w + grow, h + grow}, alpha / 255.0f);
+  } else {
+    const float shrink = 2.0f * static_cast<float>(step - 3);  // 2 at the first step past the swell
+    const float half = shrink / 2;
+    g.draw_image(source, RectF{half - 5, half - 5, w + 10 - shrink, h + 10 - shrink}, alpha / 255.0f);
+  }
+  return {alpha, static_cast<unsigned>(std::max(16 - step, 10))};
+}
+
+// A closing wipe: the remaining part sits on the far side of the moving edge; its nearest 100
+// lines fade.
+void draw_closing_wipe(Bitmap& frame, const Bitmap& source, int effect, int step, int alpha) {
+  const bool columns = is_horizontal_wipe(effect);
+  const int limit = columns ? source.width() : source.height();
+  const int gone = step * (limit / close_steps);
+  const bool remaining_at_end = effect == window_effect::wipe_from_left || effect == window_effect::wipe_from_top;
+  const int kept = std::max(0, limit - gone);
+  if (remaining_at_end) {
+    blend_band(frame, source, columns, gone + 100, limit, alpha);
+    for (int j = 0; j < 100 && j < kept; ++j) {
+      blend_band(frame, source, columns, gone + j, gone + j + 1, alpha * j / 100);
+    }
+  } else {
+    blend_band(frame, source, columns, 0, kept - 100, alpha);
+    for (int j = 0; j < 100 && j < kept; ++j) {
+      blend_band(frame, source, columns, kept - 1 - j, kept - j, alpha * j / 100);
+    }
+  }
+}
+
+// Draws one step (1-based) of a close effect into the cleared frame.
+FrameLook draw_close_frame(Bitmap& frame, const Bitmap& source, int effect, int step) {
+  if (effect == window_effect::pop) return draw_pop_frame(frame, source, step);
+  const int alpha = 255 - 17 * step;
+  const int w = source.width(), h = source.height();
+  if (effect == window_effect::fade) {
+    gfx::blend_pixels(frame, 0, 0, source, gfx::Rect{0, 0, w, h}, alpha);
+    return {alpha, 10};
+  }
+  if (effect == window_effect::zoom) {
+    const int ix = (step - 1) * static_cast<int>(w * 0.1 / close_steps);
+    const int iy = (step - 1) * static_cast<int>(h * 0.1 / close_steps);
+    Graphics g(frame);
+    g.draw_image(source, RectF{float(ix), float(iy), float(w - 2 * ix), float(h - 2 * iy)}, alpha / 255.0f);
+    return {alpha, static_cast<unsigned>(std::max(13 - step, 1))};
+  }
+  draw_closing_wipe(frame, source, effect, step, alpha);
+  return {alpha, 8};
+}
+
 }  // namespace
 
 void set_animation_observer(AnimationObserver o) { observer() = std::move(o); }
@@ -119,64 +185,17 @@ void Ex_Window::play_show_effect(int effect, int duration_ms) {
 void Ex_Window::play_close_effect() {
   if (close_effect_ == window_effect::none || window_ == 0 || buffer_.is_null()) return;
   const int effect = close_effect_;
-  const int w = buffer_.width(), h = buffer_.height();
-  const gfx::Rect whole{0, 0, w, h};
-  Bitmap frame = buffer_.clone_area(whole);
+  Bitmap frame = buffer_.clone_area(gfx::Rect{0, 0, buffer_.width(), buffer_.height()});
   if (window_alpha_ == -1) {
     pw::set_style(window_, pw::GWL_EXSTYLE, pw::get_style(window_, pw::GWL_EXSTYLE) | pw::WS_EX_LAYERED);
   }
   pw::present_layered(window_, view_of(frame));
   busy_ = 1;
-  if (effect == window_effect::pop) {
-    int k = 0;
-    for (int i = 1; i <= 20; ++i) {
-      frame.fill(0);
-      const int alpha = 255 - 12 * i;
-      Graphics g(frame);
-      const float grow = 1.5f * static_cast<float>(i);
-      if (grow <= 5) {
-        g.draw_image(buffer_, RectF{-grow / 2, -grow / 2, float(w) + grow, float(h) + grow}, alpha / 255.0f);
-      } else {
-        k += 2;
-        const float half = static_cast<float>(k) / 2;
-        g.draw_image(buffer_, RectF{half - 5, half - 5, float(w + 10 - k), float(h + 10 - k)}, alpha / 255.0f);
-      }
-      if (!show_frame(frame, i, alpha, static_cast<unsigned>(std::max(16 - i, 10)), true, effect)) return;
-    }
-  } else {
-    for (int i = 1; i <= 15; ++i) {
-      frame.fill(0);
-      const int alpha = 255 - 17 * i;
-      unsigned sleep_ms = 8;
-      if (effect == window_effect::fade) {
-        gfx::blend_pixels(frame, 0, 0, buffer_, whole, alpha);
-        sleep_ms = 10;
-      } else if (effect == window_effect::zoom) {
-        const int ix = (i - 1) * static_cast<int>(w * 0.1 / 15), iy = (i - 1) * static_cast<int>(h * 0.1 / 15);
-        Graphics g(frame);
-        g.draw_image(buffer_, RectF{float(ix), float(iy), float(w - 2 * ix), float(h - 2 * iy)}, alpha / 255.0f);
-        sleep_ms = static_cast<unsigned>(std::max(13 - i, 1));
-      } else {
-        const bool columns = is_horizontal_wipe(effect);
-        const int gone = i * ((columns ? w : h) / 15);
-        const int limit = columns ? w : h;
-        // The remaining part sits on the far side of the moving edge; its nearest 100 lines fade.
-        const bool remaining_at_end = effect == window_effect::wipe_from_left || effect == window_effect::wipe_from_top;
-        const int kept = std::max(0, limit - gone);
-        if (remaining_at_end) {
-          blend_band(frame, buffer_, columns, gone + 100, limit, alpha);
-          for (int j = 0; j < 100 && j < kept; ++j) {
-            blend_band(frame, buffer_, columns, gone + j, gone + j + 1, alpha * j / 100);
-          }
-        } else {
-          blend_band(frame, buffer_, columns, 0, kept - 100, alpha);
-          for (int j = 0; j < 100 && j < kept; ++j) {
-            blend_band(frame, buffer_, columns, kept - 1 - j, kept - j, alpha * j / 100);
-          }
-        }
-      }
-      if (!show_frame(frame, i, alpha, sleep_ms, true, effect)) return;
-    }
+  const int steps = effect == window_effect::pop ? pop_close_steps : close_steps;
+  for (int i = 1; i <= steps; ++i) {
+    frame.fill(0);
+    const FrameLook look = draw_close_frame(frame, buffer_, effect, i);
+    if (!show_frame(frame, i, look.alpha, look.sleep_ms, true, effect)) return;
   }
   frame.fill(0);
   pw::present_layered(window_, view_of(frame));
