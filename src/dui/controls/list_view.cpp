@@ -73,29 +73,10 @@ int Ex_ListView::on_event(int code, WParam wparam, LParam lparam) {
   if (filtered != -1) return filtered;
   switch (code) {
     case event::create:
-      layout();
-      create_scroll_bars();
-      render_background();
-      render_header(false);
-      render_rows(true, true);
-      place_scroll_bars();
+      on_create();
       break;
     case event::destroy:
-      background_image_.reset();
-      header_image_.reset();
-      rows_graphics_.reset();
-      rows_image_.reset();
-      rows_.clear();
-      columns_.clear();
-      selection_.clear();
-      release_font();
-      // Queued events die with this life of the control: a new life must be able to queue again.
-      dirty_rows_.clear();
-      columns_pending_ = 0;
-      present_pending_ = false;
-      flush_posted_ = false;
-      height_event_pending_ = false;
-      first_visible_ = last_visible_ = hover_row_ = current_row_ = v_offset_ = h_offset_ = total_height_ = 0;
+      on_destroy();
       break;
     case event::paint:
       render_rows(false, true);
@@ -172,6 +153,33 @@ int Ex_ListView::on_event(int code, WParam wparam, LParam lparam) {
       break;
   }
   return -1;
+}
+
+void Ex_ListView::on_create() {
+  layout();
+  create_scroll_bars();
+  render_background();
+  render_header(false);
+  render_rows(true, true);
+  place_scroll_bars();
+}
+
+void Ex_ListView::on_destroy() {
+  background_image_.reset();
+  header_image_.reset();
+  rows_graphics_.reset();
+  rows_image_.reset();
+  rows_.clear();
+  columns_.clear();
+  selection_.clear();
+  release_font();
+  // Queued events die with this life of the control: a new life must be able to queue again.
+  dirty_rows_.clear();
+  columns_pending_ = 0;
+  present_pending_ = false;
+  flush_posted_ = false;
+  height_event_pending_ = false;
+  first_visible_ = last_visible_ = hover_row_ = current_row_ = v_offset_ = h_offset_ = total_height_ = 0;
 }
 
 int Ex_ListView::key_hook(int key, LParam) {
@@ -388,13 +396,14 @@ int Ex_ListView::insert_row(std::optional<int> position, const std::string& text
   return row;
 }
 
+// The icon view's lines of items across the client width, each a row high.
+int Ex_ListView::icon_grid_height() const {
+  const int per_line = std::max(1, static_cast<int>(client_rect_.width) / std::max(1, item_width_));
+  return (rows_.count() + per_line - 1) / per_line * row_height_;
+}
+
 void Ex_ListView::after_insert(int row) {
-  if (view_ == 1) {
-    const int per_line = std::max(1, static_cast<int>(client_rect_.width) / std::max(1, item_width_));
-    total_height_ = (rows_.count() + per_line - 1) / per_line * row_height_;
-  } else {
-    total_height_ += row_height_;
-  }
+  total_height_ = view_ == 1 ? icon_grid_height() : total_height_ + row_height_;
   for (int& s : selection_) {
     if (s >= row) ++s;
   }
@@ -414,12 +423,7 @@ bool Ex_ListView::delete_row(int row) {
   follow(current_row_);
   follow(hover_row_);
   rows_.erase(row - 1);
-  if (view_ == 1) {
-    const int per_line = std::max(1, static_cast<int>(client_rect_.width) / std::max(1, item_width_));
-    total_height_ = (rows_.count() + per_line - 1) / per_line * row_height_;
-  } else {
-    total_height_ = std::max(0, total_height_ - row_height_);
-  }
+  total_height_ = view_ == 1 ? icon_grid_height() : std::max(0, total_height_ - row_height_);
   send_event(list_event::height_changed, 0, 0);
   send_event(list_event::row_changed, 2, row);
   return true;

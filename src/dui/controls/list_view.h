@@ -217,6 +217,9 @@ class Ex_ListView : public Ex_Control {
  private:
   // list_view.cpp
   void store_options(const ListViewOptions& options);
+  void on_create();
+  // Drops the rows, pictures and queued work of this life of the control.
+  void on_destroy();
   void recompute_total_width();
   void on_height_changed();
   void on_row_changed(WParam kind, int row);
@@ -224,6 +227,7 @@ class Ex_ListView : public Ex_Control {
   void request_height_event();
   void redraw_row(int row);
   void after_insert(int row);
+  int icon_grid_height() const;
   void schedule_flush();
   void flush_rows();
   // list_view_input.cpp
