@@ -50,11 +50,6 @@ int ListRows::count() const {
   return static_cast<int>(records_.size());
 }
 
-int ListRows::columns() const {
-  Lock lock(mutex_);
-  return columns_;
-}
-
 void ListRows::clear() {
   Lock lock(mutex_);
   std::vector<Record>().swap(records_);

@@ -28,7 +28,6 @@ struct RowSnapshot {
 class ListRows {
  public:
   int count() const;
-  int columns() const;
   // Drops every row and releases their memory; the column count stays.
   void clear();
 
