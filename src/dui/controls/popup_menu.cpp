@@ -157,20 +157,49 @@ void link_into_chain(WindowHandle window, WindowHandle owner, WindowHandle paren
   }
 }
 
-}  // namespace
-
-void Ex_PopupMenu::open(WindowHandle owner, WindowHandle parent_menu, const Placement& where, int width, int height) {
+WindowHandle create_menu_window(WindowHandle parent, int left, int top, int width, int height) {
   FrameWindowOptions frame;
-  frame.left = where.x;
-  frame.top = where.y;
+  frame.left = left;
+  frame.top = top;
   frame.width = width;
   frame.height = height;
   frame.style = pw::WS_POPUP;
   frame.ex_style = pw::WS_EX_TOPMOST | pw::WS_EX_TOOLWINDOW;
-  const WindowHandle window = create_frame_window(parent_menu != 0 ? parent_menu : owner, "Ex_DirectUI_Menu", frame);
+  return create_frame_window(parent, "Ex_DirectUI_Menu", frame);
+}
+
+// A root menu appears at once; a sub-menu wipes in from the side that touches its parent and
+// closes towards it.
+void show_menu_window(Ex_Window& host, bool is_submenu, int close_effect) {
+  if (!is_submenu) {
+    host.show(window_effect::none);
+    return;
+  }
+  host.set_close_effect(close_effect);
+  const bool opens_right = close_effect == window_effect::wipe_from_right;
+  host.show(opens_right ? window_effect::wipe_from_left : window_effect::wipe_from_right, submenu_wipe_ms);
+}
+
+}  // namespace
+
+void Ex_PopupMenu::open(WindowHandle owner, WindowHandle parent_menu, const Placement& where, int width, int height) {
+  const WindowHandle window =
+      create_menu_window(parent_menu != 0 ? parent_menu : owner, where.x, where.y, width, height);
   if (window == 0) return;
   link_into_chain(window, owner, parent_menu);
+  std::unique_ptr<Ex_Window> host = host_menu_window(window);
+  MenuWindowState state;
+  std::vector<std::unique_ptr<Ex_MenuItem>> controls = create_item_controls(window, width, state);
+  if (on_open_) on_open_(window, parent_menu == 0 ? 1 : 0);
+  show_menu_window(*host, parent_menu != 0, where.close_effect);
+  pw::set_foreground(window);
+  pw::run_until([] { return false; }, window, 0);
+  controls.clear();
+  if (pw::exists(window)) pw::destroy(window);  // a quit request ended the loop
+  host.reset();
+}
 
+std::unique_ptr<Ex_Window> Ex_PopupMenu::host_menu_window(WindowHandle window) const {
   auto host = std::make_unique<Ex_Window>();
   host->set_on_background(on_background_ ? on_background_ : BackgroundRoutine(draw_menu_background));
   HostOptions look;
@@ -183,8 +212,12 @@ void Ex_PopupMenu::open(WindowHandle owner, WindowHandle parent_menu, const Plac
   host->create(window, look);
   host->set_message_hook(popup_message_routine);
   pw::set_style(window, pw::GWL_STYLE, pw::get_style(window, pw::GWL_STYLE) & ~removed_style_bits);
+  return host;
+}
 
-  MenuWindowState state;
+// One control per item, stacked from the top; separators are inset past the picture column.
+std::vector<std::unique_ptr<Ex_MenuItem>> Ex_PopupMenu::create_item_controls(WindowHandle window, int width,
+                                                                              MenuWindowState& state) const {
   std::vector<std::unique_ptr<Ex_MenuItem>> controls;
   int y = item_top;
   for (const MenuItemRecord& record : items_) {
@@ -199,21 +232,7 @@ void Ex_PopupMenu::open(WindowHandle owner, WindowHandle parent_menu, const Plac
     if (record.options.state == menu_item_state::disabled) control->disabled(1);
     controls.push_back(std::move(control));
   }
-
-  if (on_open_) on_open_(window, parent_menu == 0 ? 1 : 0);
-  if (parent_menu == 0) {
-    host->show(window_effect::none);
-  } else {
-    host->set_close_effect(where.close_effect);
-    // Wipes in from the side that touches the parent menu.
-    const bool opens_right = where.close_effect == window_effect::wipe_from_right;
-    host->show(opens_right ? window_effect::wipe_from_left : window_effect::wipe_from_right, submenu_wipe_ms);
-  }
-  pw::set_foreground(window);
-  pw::run_until([] { return false; }, window, 0);
-  controls.clear();
-  if (pw::exists(window)) pw::destroy(window);  // a quit request ended the loop
-  host.reset();
+  return controls;
 }
 
 // ---- Background and messages ----

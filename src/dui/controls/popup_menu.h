@@ -11,6 +11,7 @@
 #include "dui/core/host_window.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ class Ex_PopupMenu {
     int close_effect = window_effect::wipe_from_right;
   };
   void open(WindowHandle owner, WindowHandle parent_menu, const Placement& where, int width, int height);
+  std::unique_ptr<Ex_Window> host_menu_window(WindowHandle window) const;
+  std::vector<std::unique_ptr<Ex_MenuItem>> create_item_controls(WindowHandle window, int width,
+                                                                 MenuWindowState& state) const;
   int caption_width(const MenuItemRecord& item) const;
 
   std::vector<MenuItemRecord> items_;
