@@ -39,10 +39,6 @@ void load_category(sql::Category category) {
 
 }  // namespace
 
-std::string main_window_caption(const std::string& version) {
-  return "Quenbo资源社区   " + version + " beta  - 正式版";
-}
-
 MainWindow::MainWindow(StartupOptions options)
     : options_(std::move(options)), form_(std::make_unique<forms::Form>(layout())) {
   if (options_.site_id.empty()) options_.site_id = deployment::stats_site_id;
@@ -70,7 +66,7 @@ forms::FormLayout MainWindow::layout() {
 void MainWindow::on_create() {
   ProgramState& state = program_state();
   state.program_version = "1.7";
-  form_->set_caption(main_window_caption(state.program_version));
+  form_->set_caption(dialogs::main_window_caption(state.program_version));
   state.restart_leftover = dialogs::clean_up_after_restart();
   state.main_window_handle = form_->handle();
   attach_host();

@@ -57,7 +57,4 @@ class MainWindow {
   std::unique_ptr<platform::forms::Form> form_;
 };
 
-// The caption at start: "Quenbo资源社区   " + version + " beta  - 正式版".
-std::string main_window_caption(const std::string& version);
-
 }  // namespace client

@@ -35,34 +35,14 @@ void set_label(dui::Ex_Label* label, const std::string& text) {
   if (label) label->text(text);
 }
 
-// The session the dialogs work on, mirrored from and back to the program state's account.
-dialogs::AccountSession& dialog_session() {
-  static dialogs::AccountSession session;
-  return session;
-}
-void session_from_state() {
-  const ProgramState& state = program_state();
-  dialog_session() = {state.current_account, state.logged_in};
-}
-void session_to_state() {
-  ProgramState& state = program_state();
-  state.current_account = dialog_session().current_account;
-  state.logged_in = dialog_session().logged_in;
-}
-
 }  // namespace
 
 dialogs::MemberContext member_dialog_context() {
-  session_from_state();
   ProgramState& state = program_state();
   return {.main_connection = main_connection_for_action(),
-          .session = &dialog_session(),
+          .session = &state.session,
           .program_version = state.program_version,
-          .show_member_panel =
-              [] {
-                session_to_state();
-                show_member_panel();
-              },
+          .show_member_panel = show_member_panel,
           .hide_hint_line =
               [] {
                 if (dui::Ex_Control* hint = installed_controls().screens.hint_line) hint->visible(0);
@@ -77,7 +57,6 @@ template <typename Window>
 void run_member_dialog() {
   Window window(member_dialog_context());
   window.run_modal();
-  session_to_state();
 }
 
 }  // namespace
@@ -101,13 +80,13 @@ void install_member_panel(const MemberPanelControls& controls) {
 
 void show_member_panel() {
   ProgramState& state = program_state();
-  if (state.logged_in != 1) {
+  if (state.session.logged_in != 1) {
     run_member_dialog<dialogs::LoginWindow>();
     return;
   }
   MemberTexts& texts = member_texts();
   texts.coins = state.reader_balance;
-  refresh_member_panel(installed_controls(), main_connection_for_action(), state.current_account, texts);
+  refresh_member_panel(installed_controls(), main_connection_for_action(), state.session.current_account, texts);
   state.reader_balance = texts.coins;
 }
 

@@ -5,6 +5,7 @@
 
 #include "client/database_address.h"
 #include "client/datastore.h"
+#include "dialogs/account_session.h"
 #include "platform/window.h"
 
 #include <cstdint>
@@ -31,9 +32,8 @@ struct ProgramState {
   std::string download_url;
   std::string latest_version;
 
-  // The member who logged in (empty and 0 until then).
-  std::string current_account;
-  int logged_in = 0;
+  // The member who logged in (empty and 0 until then); the member dialogs work on it directly.
+  dialogs::AccountSession session;
 
   // The reader's balance as last read (shared by the member operations) and the last address
   // handed to the desktop.

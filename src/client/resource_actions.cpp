@@ -38,7 +38,7 @@ void tell_server_failure(Connection* connection) {
 // Charges the reader, then opens the address; a charge that could not be made opens nothing.
 void charge_and_open(Connection* connection, std::string_view publisher, std::string_view address) {
   ProgramState& state = program_state();
-  const ChargeResult charge = charge_reader(connection, state.current_account, publisher);
+  const ChargeResult charge = charge_reader(connection, state.session.current_account, publisher);
   if (!charge.reader_balance.empty()) state.reader_balance = charge.reader_balance;
   switch (charge.outcome) {
     case ChargeOutcome::charged:
@@ -91,11 +91,11 @@ void open_resource(dui::Ex_ListView& list) {
 
   ProgramState& state = program_state();
   Connection* connection = main_connection_for_action();
-  if (!read_balance(connection, state.current_account, state.reader_balance)) {
+  if (!read_balance(connection, state.session.current_account, state.reader_balance)) {
     tell_server_failure(connection);
     return;
   }
-  if (publisher == state.current_account) {
+  if (publisher == state.session.current_account) {
     open_address(address);
     return;
   }

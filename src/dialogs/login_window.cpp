@@ -116,8 +116,7 @@ void LoginWindow::complete_log_in(const std::string& account, const std::string&
   const MemberContext context = context_;
   form_->destroy();
   if (context.set_main_caption) {
-    context.set_main_caption("Quenbo资源社区   " + context.program_version + " beta  - 正式版 id " +
-                             session.current_account);
+    context.set_main_caption(main_window_caption(context.program_version, session.current_account));
   }
 }
 

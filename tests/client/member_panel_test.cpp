@@ -44,8 +44,8 @@ class MemberPanelTest : public client_test::BrowserFixture {
     BrowserFixture::TearDown();
   }
   void log_in_directly() {
-    client::program_state().current_account = "alice6";
-    client::program_state().logged_in = 1;
+    client::program_state().session.current_account = "alice6";
+    client::program_state().session.logged_in = 1;
   }
   std::vector<std::string> panel_texts() {
     return {stand_ins_[3].text(), stand_ins_[4].text(), stand_ins_[5].text()};
@@ -77,7 +77,7 @@ TEST_F(MemberPanelTest, BeforeALogInTheLogInWindowOpensAndTheListStays) {
   EXPECT_EQ(seen.width(), login_size.width());
   EXPECT_EQ(seen.height(), login_size.height());
   EXPECT_GT(seen.width(), 0);
-  EXPECT_EQ(client::program_state().logged_in, 0);
+  EXPECT_EQ(client::program_state().session.logged_in, 0);
   EXPECT_EQ(list_.visible(), 1);
   EXPECT_EQ(stand_ins_[0].visible(), 1);
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(stand_ins_[i].visible(), 0) << i;
@@ -97,8 +97,8 @@ TEST_F(MemberPanelTest, LogInThroughTheProgramShowsThePanelAndTheCaption) {
   login.form().set_text(dialogs::login_controls::account, "alice6");
   login.form().set_text(dialogs::login_controls::password, "secret1");
   ASSERT_TRUE(login.form().click(dialogs::login_controls::submit));
-  EXPECT_EQ(client::program_state().logged_in, 1);
-  EXPECT_EQ(client::program_state().current_account, "alice6");
+  EXPECT_EQ(client::program_state().session.logged_in, 1);
+  EXPECT_EQ(client::program_state().session.current_account, "alice6");
   EXPECT_EQ(panel_texts()[0], "Quenbo币：2");
   expect_member_screen();
   EXPECT_EQ(window::get_text(window_), "Quenbo资源社区   1.7 beta  - 正式版 id alice6");

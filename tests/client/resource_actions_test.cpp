@@ -15,7 +15,7 @@ class ResourceActions : public client_test::BrowserFixture {
   void SetUp() override {
     BrowserFixture::SetUp();
     ASSERT_TRUE(db_.run("UPDATE Quenbo登录验证 SET Quenbo币='1' WHERE 账号='demo';\n"));
-    client::program_state().current_account = "demo";
+    client::program_state().session.current_account = "demo";
     forget_statements();
   }
   std::string coins(const std::string& account) {
@@ -83,7 +83,7 @@ TEST_F(ResourceActions, WithoutACoinNothingIsOpenedOrWritten) {
 }
 
 TEST_F(ResourceActions, AVisitorWhoHasNotLoggedInCannotPay) {
-  client::program_state().current_account.clear();
+  client::program_state().session.current_account.clear();
   list_row("linmo", kAddress);
   client::open_resource(list_);
   EXPECT_EQ(messages_, Strings{"您的Quenbo币不足，无法打开该资源"});
@@ -137,7 +137,7 @@ TEST_F(ResourceActions, AMissingPublisherCostsTheReaderNothing) {
 }
 
 TEST_F(ResourceActions, QuotesInNamesReachTheServerEscaped) {
-  client::program_state().current_account = "demo' OR '1'='1";
+  client::program_state().session.current_account = "demo' OR '1'='1";
   list_row("linmo", kAddress);
   client::open_resource(list_);
   EXPECT_EQ(messages_, Strings{"您的Quenbo币不足，无法打开该资源"});

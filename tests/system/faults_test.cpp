@@ -84,14 +84,14 @@ class FaultsFixture : public system_test::MemberActionsFixture {
   // crashes, each one tells the user why, nothing opens, the list empties and nobody gets in.
   void expect_every_action_refused(const std::string& label) {
     const std::vector<std::string> unreachable{std::string(kUnreachable)};
-    client::program_state().current_account = "";
-    client::program_state().logged_in = 0;
+    client::program_state().session.current_account = "";
+    client::program_state().session.logged_in = 0;
     log_in("alice1", "secret1");
-    EXPECT_EQ(client::program_state().logged_in, 0) << label;
+    EXPECT_EQ(client::program_state().session.logged_in, 0) << label;
     EXPECT_EQ(shown(), unreachable) << label << ": log-in";
 
-    client::program_state().current_account = "alice1";
-    client::program_state().logged_in = 1;
+    client::program_state().session.current_account = "alice1";
+    client::program_state().session.logged_in = 1;
     transfer("bob001", "3");
     EXPECT_EQ(shown(), unreachable) << label << ": transfer";
     submit("标题标题");
@@ -109,7 +109,7 @@ class FaultsFixture : public system_test::MemberActionsFixture {
       EXPECT_EQ(list_.row_count(), 0) << label;
       EXPECT_EQ(main_messages(), unreachable) << label << ": category";
     }
-    client::program_state().logged_in = 0;
+    client::program_state().session.logged_in = 0;
   }
 
   // After a fault: a category click, a log-in, a transfer and a submission work again.
@@ -117,9 +117,9 @@ class FaultsFixture : public system_test::MemberActionsFixture {
     EXPECT_EQ(load(Category::featured), featured);
     EXPECT_EQ(list_.row_count(), featured);
     EXPECT_EQ(main_messages(), std::vector<std::string>{});
-    client::program_state().logged_in = 0;
+    client::program_state().session.logged_in = 0;
     log_in("alice1", "secret1");
-    EXPECT_EQ(client::program_state().logged_in, 1);
+    EXPECT_EQ(client::program_state().session.logged_in, 1);
     EXPECT_TRUE(shown().empty());
     transfer("bob001", "3");
     EXPECT_EQ(shown().size(), 1u);  // "转账成功..."
@@ -143,8 +143,8 @@ TEST_F(FaultsTest, WithoutAConnectionEveryActionIsRefusedAndNothingIsWritten) {
   EXPECT_TRUE(statements().empty());
   EXPECT_EQ(tables(probe.get()), before);
   // The member panel keeps the balance last read without a connection.
-  client::program_state().current_account = "alice1";
-  client::program_state().logged_in = 1;
+  client::program_state().session.current_account = "alice1";
+  client::program_state().session.logged_in = 1;
   client::show_member_panel();
   EXPECT_EQ(stand_ins_[3].text(), "Quenbo币：" + client::program_state().reader_balance);
   EXPECT_TRUE(shown().empty());
@@ -250,7 +250,7 @@ class FaultsServerStopTest : public FaultsFixture {
 // lost; once the server is back, the program's own connection works again by itself.
 TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostAndTheProgramRecovers) {
   log_in("alice1", "secret1");
-  ASSERT_EQ(client::program_state().logged_in, 1);
+  ASSERT_EQ(client::program_state().session.logged_in, 1);
   EXPECT_TRUE(shown().empty());
   transfer("bob001", "3");
   ASSERT_EQ(shown().size(), 1u);

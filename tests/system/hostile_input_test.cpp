@@ -271,8 +271,8 @@ TEST_F(HostileInputTest, RawBytesReachTheStatementsOnlyAsQuotedValues) {
 
 TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
   client::install_member_panel({screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
-  client::program_state().current_account = "alice1";
-  client::program_state().logged_in = 1;
+  client::program_state().session.current_account = "alice1";
+  client::program_state().session.logged_in = 1;
   client::Connection* c = probe_.get();
   for (const Hostile& h : corpus()) {
     if (!h.valid_gbk) continue;
