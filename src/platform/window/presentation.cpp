@@ -78,6 +78,18 @@ bool clear_region(handle window) {
   return true;
 }
 
+namespace {
+
+// Without a compositor a layered window without a region of its own is cut to the pixels that
+// are at least half opaque, so its transparent margins (a shadow, say) do not show as black.
+void cut_to_opaque_pixels(detail::window_record& record) {
+  if (!detail::real_desktop() || record.region || detail::compositing_desktop()) return;
+  const QRegion opaque(QBitmap::fromImage(record.surface.createAlphaMask(Qt::ThresholdAlphaDither)));
+  if (record.widget->mask() != opaque) record.widget->setMask(opaque);
+}
+
+}  // namespace
+
 bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha) {
   auto record = detail::ui_record(window);
   if (!record || !record->widget || !record->layered() || !valid_view(buffer)) return false;
@@ -85,6 +97,7 @@ bool present_layered(handle window, const pixel_view& buffer, std::uint8_t globa
     record->surface.fill(Qt::transparent);
   }
   copy_into_surface(record->surface, buffer, record->surface.rect(), false);
+  cut_to_opaque_pixels(*record);
   record->global_alpha = global_alpha;
   ++record->present_count;
   record->widget->update();

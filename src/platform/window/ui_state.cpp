@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 
 namespace platform::window::detail {
@@ -16,6 +18,37 @@ ui_state& state() {
 bool real_desktop() {
   static const bool real = QGuiApplication::platformName() != "offscreen";
   return real;
+}
+
+namespace {
+
+// A running compositor owns the selection _NET_WM_CM_S<screen> (0: the default screen).
+bool x11_compositor_running(xcb_connection_t* connection) {
+  static constexpr char name[] = "_NET_WM_CM_S0";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+  if (!atom) return false;
+  const xcb_atom_t selection = atom->atom;
+  free(atom);
+  if (selection == XCB_ATOM_NONE) return false;
+  xcb_get_selection_owner_reply_t* owner =
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+  if (!owner) return false;
+  const bool running = owner->owner != XCB_NONE;
+  free(owner);
+  return running;
+}
+
+}  // namespace
+
+bool compositing_desktop() {
+  if (!real_desktop()) return true;  // offscreen: the presented pixels are read as they are
+  // Asked once: a compositor starting later is not noticed before the next start.
+  static const bool composited = [] {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 == nullptr || x11_compositor_running(x11->connection());  // other platforms always compose
+  }();
+  return composited;
 }
 
 bool input_allowed(handle window) {

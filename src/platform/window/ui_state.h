@@ -36,6 +36,10 @@ constexpr bool is_input_message(unsigned message) {
 // activation are left alone and the window system's state is the only truth.
 bool real_desktop();
 
+// Whether the desktop composes translucent windows. Without a compositor an X server shows a
+// transparent pixel as black, so layered windows are then cut to their opaque pixels.
+bool compositing_desktop();
+
 // Whether the innermost running loop lets input for the window through.
 bool input_allowed(handle window);
 
