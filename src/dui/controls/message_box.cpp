@@ -112,10 +112,7 @@ class MessageBoxRun {
     make_host();
     fit_text();
     make_buttons();
-    if (!buttons_.empty()) {
-      const int focus = options_.default_button.value_or(1);
-      if (focus >= 1 && focus <= int(buttons_.size())) host_->set_focus(buttons_[focus - 1].get(), false);
-    }
+    focus_default_button();
     make_label();
     finish();
     run_modal(window_);
@@ -131,8 +128,8 @@ class MessageBoxRun {
     text_rect_ = icon() != 0 ? Rect{85, 43, float(width_ - 120), float(height_ - 100)}
                              : Rect{30, 43, float(width_ - 60), float(height_ - 100)};
     FrameWindowOptions frame;
-    frame.left = int(reference_.left + (reference_.width - float(width_)) / 2);
-    frame.top = int(reference_.top + (reference_.height - float(height_)) / 2);
+    frame.left = centred_left();
+    frame.top = centred_top();
     frame.width = width_;
     frame.height = height_;
     window_ = create_frame_window(owner_, options_.title.value_or("提示："), frame);
@@ -161,11 +158,11 @@ class MessageBoxRun {
     });
   }
 
-  void move_window() {
-    const int left = int(reference_.left + (reference_.width - float(width_)) / 2);
-    const int top = int(reference_.top + (reference_.height - float(height_)) / 2);
-    pw::move(window_, left, top, width_, height_, false);
-  }
+  // The box is centred on the owner or the work area.
+  int centred_left() const { return int(reference_.left + (reference_.width - float(width_)) / 2); }
+  int centred_top() const { return int(reference_.top + (reference_.height - float(height_)) / 2); }
+
+  void move_window() { pw::move(window_, centred_left(), centred_top(), width_, height_, false); }
 
   // Widens and heightens the box so that the unwrapped text fits.
   void fit_text() {
@@ -212,6 +209,11 @@ class MessageBoxRun {
       button->visible(1);
       buttons_.push_back(std::move(button));
     }
+  }
+
+  void focus_default_button() {
+    const int focus = options_.default_button.value_or(1);
+    if (focus >= 1 && focus <= int(buttons_.size())) host_->set_focus(buttons_[focus - 1].get(), false);
   }
 
   void make_label() {
