@@ -143,13 +143,8 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
     case pw::WM_ACTIVATE:
       on_activate(wparam, lparam);
       break;
-    case pw::WM_SETTEXT: {
-      const LResult answer = default_processing(message, wparam, lparam);
-      if ((features_ & feature::title) != 0 && answer == 1 && title_label_ && caption_parts().set_title) {
-        caption_parts().set_title(*title_label_, pw::get_text(window_));
-      }
-      return answer;
-    }
+    case pw::WM_SETTEXT:
+      return on_set_text(message, wparam, lparam);
     case pw::WM_PAINT:
       paint_window();
       break;
@@ -158,10 +153,7 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
       pw::show(window_, pw::SW_HIDE);
       break;
     case pw::WM_SETCURSOR:
-      if (wparam == window_) {
-        const CursorHandle wanted = (hot_ != nullptr && hot_->cursor_ != 0) ? hot_->cursor_ : default_cursor_;
-        pw::set_cursor(wanted);
-      }
+      if (wparam == window_) pw::set_cursor(hot_ != nullptr && hot_->cursor_ != 0 ? hot_->cursor_ : default_cursor_);
       return 1;
     case pw::WM_NCACTIVATE:
       return 1;
@@ -169,12 +161,7 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
       on_min_max_info(reinterpret_cast<pw::min_max_info*>(lparam));
       return 0;
     case pw::WM_STYLECHANGED:
-      if (static_cast<int>(static_cast<std::intptr_t>(wparam)) == pw::GWL_STYLE) {
-        const std::uint32_t style = pw::get_style(window_, pw::GWL_STYLE);
-        if ((style & (pw::WS_DLGFRAME | pw::WS_BORDER)) != 0) {
-          pw::set_style(window_, pw::GWL_STYLE, style & ~(pw::WS_DLGFRAME | pw::WS_BORDER));
-        }
-      }
+      if (static_cast<int>(static_cast<std::intptr_t>(wparam)) == pw::GWL_STYLE) strip_system_frame();
       break;
     case pw::WM_NCCALCSIZE:
       if (wparam == 1) return 1;
@@ -226,6 +213,23 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
       break;
   }
   return default_processing(message, wparam, lparam);
+}
+
+// The title label follows the window's text.
+LResult Ex_Window::on_set_text(unsigned message, WParam wparam, LParam lparam) {
+  const LResult answer = default_processing(message, wparam, lparam);
+  if ((features_ & feature::title) != 0 && answer == 1 && title_label_ && caption_parts().set_title) {
+    caption_parts().set_title(*title_label_, pw::get_text(window_));
+  }
+  return answer;
+}
+
+// The host draws its own frame: a style change that brings the system's back is undone.
+void Ex_Window::strip_system_frame() {
+  const std::uint32_t style = pw::get_style(window_, pw::GWL_STYLE);
+  if ((style & (pw::WS_DLGFRAME | pw::WS_BORDER)) != 0) {
+    pw::set_style(window_, pw::GWL_STYLE, style & ~(pw::WS_DLGFRAME | pw::WS_BORDER));
+  }
 }
 
 LResult Ex_Window::default_processing(unsigned message, WParam wparam, LParam lparam) {

@@ -239,6 +239,8 @@ class Ex_Window {
   void apply_styles(const HostOptions& options);
   void create_caption_parts();
   LResult default_processing(unsigned message, WParam wparam, LParam lparam);
+  LResult on_set_text(unsigned message, WParam wparam, LParam lparam);
+  void strip_system_frame();
   LResult handle_host_message(unsigned message, WParam wparam, LParam lparam, bool& handled);
   LResult on_control_moved(Ex_Control* control, LParam recompose_now);
   void on_activate(WParam wparam, LParam lparam);
