@@ -5,6 +5,7 @@
 #include "qt_bridge.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,8 +49,10 @@ FormControl::FormControl(const ControlLayout& layout, QWidget* parent, const Fon
     : name_(layout.name), kind_(layout.kind), caption_(layout.text) {
   QWidget* widget = make_widget(layout, parent);
   widget_ = widget;
-  widget->setFont(font_for(layout.font, dialog_font));
+  font_ = font_for(layout.font, dialog_font);
+  widget->setFont(font_);
   widget->setGeometry(layout.x, layout.y, std::max(0, layout.width), std::max(0, layout.height));
+  fit_label_text();
   widget->setEnabled(layout.enabled);
   widget->setVisible(layout.visible);
   if (auto* button = qobject_cast<QPushButton*>(widget); button != nullptr && on_click) {
@@ -106,6 +109,7 @@ bool FormControl::set_text(std::string_view gbk) {
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     caption_ = gbk;
     label->setText(display_text(gbk));
+    fit_label_text();
   } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
     caption_ = gbk;
     button->setText(display_text(gbk));
@@ -121,6 +125,21 @@ bool FormControl::set_text(std::string_view gbk) {
     return false;
   }
   return true;
+}
+
+// A one-line label whose text is a little wider than its box (fonts differ between desktops)
+// shows it up to a fifth smaller rather than cutting its end off.
+void FormControl::fit_label_text() {
+  auto* label = qobject_cast<QLabel*>(widget_.data());
+  if (label == nullptr || font_.pixelSize() <= 0) return;
+  const QString text = label->text();
+  QFont font = font_;
+  const int smallest = font_.pixelSize() * 4 / 5;
+  const bool one_line = label->height() < 2 * QFontMetrics(font_).lineSpacing() && !text.contains(u'\n');
+  while (one_line && font.pixelSize() > smallest && QFontMetrics(font).horizontalAdvance(text) > label->width()) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  label->setFont(font);
 }
 
 bool FormControl::append_text(std::string_view gbk) {

@@ -4,6 +4,7 @@
 
 #include "platform/forms.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,12 +44,14 @@ class FormControl {
 
  private:
   QWidget* make_widget(const ControlLayout& layout, QWidget* parent);
+  void fit_label_text();
 
   std::string name_;
   ControlKind kind_;
   // Labels and buttons answer their caption exactly as set (the widget shows it converted).
   std::string caption_;
   QPointer<QWidget> widget_;
+  QFont font_;  // the layout's font; a label may show its text a little smaller
 };
 
 }  // namespace platform::forms::detail
