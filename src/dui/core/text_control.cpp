@@ -177,12 +177,12 @@ std::string Ex_TextControl::image(std::optional<std::string> value) {
 }
 
 std::string Ex_TextControl::font_name(std::optional<std::string> value) {
-  if (value) replace_font(make_font(*value, font_.is_null() ? default_font_size : font_.size(), font_style()));
+  if (value) replace_font(make_font(*value, current_font_size(), font_style()));
   return font_.family();
 }
 
 int Ex_TextControl::font_style(std::optional<int> value) {
-  if (value) replace_font(make_font(font_.family(), font_.is_null() ? default_font_size : font_.size(), *value));
+  if (value) replace_font(make_font(font_.family(), current_font_size(), *value));
   return font_.style();
 }
 
@@ -213,6 +213,8 @@ void Ex_TextControl::replace_font(Font font) {
   font_ = std::move(font);
   repaint();
 }
+
+float Ex_TextControl::current_font_size() const { return font_.is_null() ? default_font_size : font_.size(); }
 
 Font Ex_TextControl::make_font(std::string_view family, float size, int style) const {
   Font font = Font::create(family, size, style);

@@ -88,6 +88,8 @@ class Ex_TextControl : public Ex_Control {
   Argb caption_colour();
   void replace_font(Font font);
   Font make_font(std::string_view family, float size, int style) const;
+  // The size a new family or style keeps: the font's, or the default without a font.
+  float current_font_size() const;
   template <typename T>
   T property(T& field, const std::optional<T>& value);
 
