@@ -248,6 +248,7 @@ class Ex_Control {
   void draw_transition(Ex_Window& host, Graphics& graphics);
   void post_invalidate();
   const Binding* find_binding(int code, WParam wparam) const;
+  Binding& binding_for(int code);
 
   WindowHandle window_ = 0;
   Ex_Control* handle_ = nullptr;

@@ -9,26 +9,24 @@ namespace pw = platform::window;
 
 int Ex_Control::on_event(int, WParam, LParam) { return -1; }
 
-void Ex_Control::bind_event(int code, EventHandler handler) {
+// One binding per code: binding again replaces the handler of either form.
+Ex_Control::Binding& Ex_Control::binding_for(int code) {
   for (Binding& binding : events_) {
-    if (binding.code == code) {
-      binding.handler = std::move(handler);
-      binding.child_handler = nullptr;
-      return;
-    }
+    if (binding.code == code) return binding;
   }
-  events_.push_back(Binding{code, std::move(handler), nullptr});
+  return events_.emplace_back(Binding{code, nullptr, nullptr});
+}
+
+void Ex_Control::bind_event(int code, EventHandler handler) {
+  Binding& binding = binding_for(code);
+  binding.handler = std::move(handler);
+  binding.child_handler = nullptr;
 }
 
 void Ex_Control::bind_event(int code, ChildEventHandler handler) {
-  for (Binding& binding : events_) {
-    if (binding.code == code) {
-      binding.handler = nullptr;
-      binding.child_handler = std::move(handler);
-      return;
-    }
-  }
-  events_.push_back(Binding{code, nullptr, std::move(handler)});
+  Binding& binding = binding_for(code);
+  binding.handler = nullptr;
+  binding.child_handler = std::move(handler);
 }
 
 const Ex_Control::Binding* Ex_Control::find_binding(int code, WParam wparam) const {
