@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -156,6 +157,27 @@ TEST_F(FormsTest, TextsAreShownAsPlainTextInTheAliasFont) {
   EXPECT_EQ(label->textFormat(), Qt::PlainText);
   EXPECT_EQ(label->font().family(), QStringLiteral("WenQuanYi Micro Hei"));
   EXPECT_EQ(label->font().pixelSize(), 12);
+}
+
+TEST_F(FormsTest, AOneLineLabelALittleTooNarrowShowsItsWholeTextSmaller) {
+  const QString text = QStringLiteral("警告：恶意投稿将永久封杀，可记录IP地址");
+  QFont layout_font(QStringLiteral("WenQuanYi Micro Hei"));
+  layout_font.setPixelSize(12);
+  const int needed = QFontMetrics(layout_font).horizontalAdvance(text);
+  struct Case { int width; bool smaller; };
+  for (const Case c : {Case{needed, false}, Case{needed * 19 / 20, true}, Case{needed / 2, false}}) {
+    forms::FormLayout layout{.x = 50, .y = 50, .width = needed + 40, .height = 60};
+    layout.controls = {{"label1", ControlKind::label, 8, 8, c.width, 16, g(text.toStdString()), {}, {g("微软雅黑"), -12}}};
+    forms::Form form(layout);
+    ASSERT_TRUE(form.load());
+    auto* label = widget_of<QLabel>(form, text);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->font().pixelSize() < 12, c.smaller) << c.width;
+    if (c.smaller) {
+      EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(text), c.width);
+    }
+    form.destroy();
+  }
 }
 
 TEST_F(FormsTest, ClicksRunTheirHandlersOnlyOnUsableButtons) {

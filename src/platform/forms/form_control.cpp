@@ -128,16 +128,20 @@ bool FormControl::set_text(std::string_view gbk) {
 }
 
 // A one-line label whose text is a little wider than its box (fonts differ between desktops)
-// shows it up to a fifth smaller rather than cutting its end off.
+// shows it up to a fifth smaller rather than cutting its end off; a text far too wide keeps
+// the layout's font.
 void FormControl::fit_label_text() {
   auto* label = qobject_cast<QLabel*>(widget_.data());
   if (label == nullptr || font_.pixelSize() <= 0) return;
   const QString text = label->text();
   QFont font = font_;
-  const int smallest = font_.pixelSize() * 4 / 5;
   const bool one_line = label->height() < 2 * QFontMetrics(font_).lineSpacing() && !text.contains(u'\n');
-  while (one_line && font.pixelSize() > smallest && QFontMetrics(font).horizontalAdvance(text) > label->width()) {
-    font.setPixelSize(font.pixelSize() - 1);
+  if (one_line) {
+    const int smallest = (font_.pixelSize() * 4 + 4) / 5;
+    while (font.pixelSize() > smallest && QFontMetrics(font).horizontalAdvance(text) > label->width()) {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
+    if (QFontMetrics(font).horizontalAdvance(text) > label->width()) font = font_;
   }
   label->setFont(font);
 }
