@@ -187,9 +187,7 @@ bool Ex_Control::has_focus() {
 
 void Ex_Control::repaint() { send_event(event::paint, 0, 0); }
 
-void Ex_Control::invalidate() { post_invalidate(); }
-
-void Ex_Control::post_invalidate() {
+void Ex_Control::invalidate() {
   if (window_ == 0) return;
   auto* message = new RectMessage{bounds_, true};
   if (!pw::post(window_, host_message::invalidate, redraw_mode::at_once, reinterpret_cast<LParam>(message))) {

@@ -246,7 +246,6 @@ class Ex_Control {
   void leave_host_state();
   void compose_self(Ex_Window& host, Graphics& graphics, bool with_transitions);
   void draw_transition(Ex_Window& host, Graphics& graphics);
-  void post_invalidate();
   const Binding* find_binding(int code, WParam wparam) const;
   Binding& binding_for(int code);
 
