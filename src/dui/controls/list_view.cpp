@@ -296,9 +296,8 @@ void Ex_ListView::scroll_vertical(int position) {
 
 // ---- Columns ----
 
-void Ex_ListView::image_lists(std::optional<const ImageList*> stored, std::optional<const ImageList*> header_images,
+void Ex_ListView::image_lists(std::optional<const ImageList*>, std::optional<const ImageList*> header_images,
                               std::optional<const ImageList*> row_images) {
-  if (stored) stored_images_ = *stored;
   if (header_images) header_images_ = *header_images;
   if (row_images) row_images_ = *row_images;
   layout();

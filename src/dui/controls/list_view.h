@@ -127,6 +127,7 @@ class Ex_ListView : public Ex_Control {
   virtual int layout_hook(const RectF& client, const RectF& header, const RectF& content);
 
   // ---- Columns ----
+  // The first list is never drawn and not kept; the others set the header's and the rows' pictures.
   void image_lists(std::optional<const ImageList*> stored, std::optional<const ImageList*> header_images,
                    std::optional<const ImageList*> row_images);
   void release_font();
@@ -290,7 +291,6 @@ class Ex_ListView : public Ex_Control {
   int total_height_ = 0;
   int items_per_row_ = 1;
   int single_select_ = 1;
-  const ImageList* stored_images_ = nullptr;
   const ImageList* header_images_ = nullptr;
   const ImageList* row_images_ = nullptr;
   int item_layout_ = 4;
