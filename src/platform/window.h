@@ -86,6 +86,7 @@ constexpr unsigned WM_CLOSE = 16;
 constexpr unsigned WM_QUIT = 18;
 constexpr unsigned WM_ERASEBKGND = 20;
 constexpr unsigned WM_SHOWWINDOW = 24;        // wparam: 1 shown, 0 hidden
+constexpr unsigned WM_CANCELMODE = 31;        // a menu or box takes the mouse: end presses; default releases the capture
 constexpr unsigned WM_SETCURSOR = 32;         // wparam: window under the mouse; lparam: hit | msg << 16
 constexpr unsigned WM_MOUSEACTIVATE = 33;     // answer MA_*
 constexpr unsigned WM_GETMINMAXINFO = 36;     // lparam: min_max_info*

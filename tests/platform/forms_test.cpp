@@ -305,8 +305,11 @@ TEST_F(FormsTest, MenuReportsTheChosenItemAndRunsItsHandler) {
   int copied = 0;
   form.on_menu(2, [&] { ++copied; });
   ASSERT_TRUE(form.load());
+  // The press that opened the menu is ended: the menu takes the mouse.
+  window::set_capture(form.handle());
   forms::testing::queue_menu_choice(2);
   EXPECT_EQ(form.popup_menu(g("操作")), 2);
+  EXPECT_EQ(window::get_capture(), 0u);
   EXPECT_EQ(form.popup_menu(g("操作")), 0);  // nothing queued: dismissed
   forms::testing::queue_menu_choice(99);      // not an item of the menu
   EXPECT_EQ(form.popup_menu(g("操作")), 0);

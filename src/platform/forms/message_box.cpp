@@ -49,7 +49,10 @@ void show_box(std::string_view gbk_text, std::string_view gbk_title, MessageIcon
 
 bool message_box(std::string_view gbk_text, std::string_view gbk_title, MessageIcon icon) {
   if (intercepted(gbk_text, gbk_title, icon)) return true;
-  return detail::run_on_ui_thread([&] { show_box(gbk_text, gbk_title, icon); });
+  return detail::run_on_ui_thread([&] {
+    detail::cancel_mouse_modes();
+    show_box(gbk_text, gbk_title, icon);
+  });
 }
 
 namespace testing {

@@ -75,6 +75,7 @@ int Form::popup_menu(std::string_view menu_name) {
   detail::run_on_ui_thread([&] {
     const MenuLayout* menu = find_menu(state_->layout, menu_name);
     if (menu == nullptr || menu->items.empty()) return;
+    detail::cancel_mouse_modes();
     const std::optional<int> answer = intercepted_choice(*menu);
     chosen = answer ? *answer : show_menu(*menu, state_->window);
     if (!has_item(*menu, chosen)) chosen = 0;

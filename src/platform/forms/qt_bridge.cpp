@@ -52,4 +52,8 @@ QFont font_for(const FontSpec& wanted, const FontSpec& dialog_default) {
 
 QWidget* client_widget(window::handle window) { return window::qt_bridge::client_widget(window); }
 
+void cancel_mouse_modes() {
+  if (const window::handle holder = window::get_capture()) window::send(holder, window::WM_CANCELMODE);
+}
+
 }  // namespace platform::forms::detail

@@ -37,6 +37,11 @@ QFont font_for(const FontSpec& wanted, const FontSpec& dialog_default);
 // The widget whose (0, 0) is the window's client origin; nullptr for no window.
 QWidget* client_widget(window::handle window);
 
+// Before a menu or a message box takes the mouse: the window holding the capture gets
+// WM_CANCELMODE, so that a press it is tracking (the one that opened the menu, say) ends
+// instead of swallowing the next click. UI thread.
+void cancel_mouse_modes();
+
 // Forgets the menus recorded and the choices queued by the menu seam.
 void clear_recorded_menus();
 

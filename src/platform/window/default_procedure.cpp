@@ -100,6 +100,9 @@ result default_procedure(handle window, unsigned message, wparam w, lparam l) {
     case WM_ACTIVATE:
       if (low_word(w) != WA_INACTIVE && !is_minimized(window)) set_focus(window);
       return 0;
+    case WM_CANCELMODE:
+      if (get_capture() == window) release_capture();
+      return 0;
     case WM_SETCURSOR: return on_set_cursor(window);
     case WM_WINDOWPOSCHANGED: return on_window_pos_changed(window, l);
     case WM_GETICON:
