@@ -104,6 +104,34 @@ void draw_closing_wipe(Bitmap& frame, const Bitmap& source, int effect, int step
   }
 }
 
+constexpr int show_steps = 10;
+
+// Draws one step (1-based) of a show effect into the cleared frame. `window` is the window's
+// size, which the zoom and the wipes follow; `step_sleep` is the pause of the fade and wipes.
+FrameLook draw_show_frame(Bitmap& frame, const Bitmap& source, gfx::Size window, int effect, int step,
+                          unsigned step_sleep) {
+  const int alpha = 25 * (step - 1);
+  const int w = window.width, h = window.height;
+  if (effect == window_effect::fade) {
+    gfx::blend_pixels(frame, 0, 0, source, gfx::Rect{0, 0, source.width(), source.height()}, alpha);
+    return {alpha, step_sleep};
+  }
+  if (effect == window_effect::zoom) {
+    const int sx = static_cast<int>(w * 0.1 / show_steps), sy = static_cast<int>(h * 0.1 / show_steps);
+    const int k = show_steps - step;
+    Graphics g(frame);
+    g.set_interpolation(gfx::Interpolation::bilinear);
+    g.draw_image(source, RectF{float(k * sx), float(k * sy), float(w - 2 * k * sx), float(h - 2 * k * sy)},
+                 static_cast<float>(alpha) / 255.0f);
+    return {alpha, static_cast<unsigned>(std::min(10, 11 - step))};
+  }
+  const bool columns = is_horizontal_wipe(effect);
+  const int line_step = (columns ? w : h) / show_steps;
+  const bool from_start = effect == window_effect::wipe_from_left || effect == window_effect::wipe_from_top;
+  blend_with_fringe(frame, source, columns, from_start, (step - 1) * line_step, alpha, 0.01);
+  return {alpha, step_sleep};
+}
+
 // Draws one step (1-based) of a close effect into the cleared frame.
 FrameLook draw_close_frame(Bitmap& frame, const Bitmap& source, int effect, int step) {
   if (effect == window_effect::pop) return draw_pop_frame(frame, source, step);
@@ -152,28 +180,10 @@ void Ex_Window::play_show_effect(int effect, int duration_ms) {
   pw::present_layered(window_, view_of(frame));
   pw::show(window_, pw::SW_SHOWNORMAL);
   const unsigned step_sleep = static_cast<unsigned>(std::max(0, duration_ms / 10));
-  const gfx::Rect whole{0, 0, buffer_.width(), buffer_.height()};
-  for (int i = 1; i <= 10; ++i) {
+  for (int i = 1; i <= show_steps; ++i) {
     frame.fill(0);
-    const int alpha = 25 * (i - 1);
-    unsigned sleep_ms = step_sleep;
-    if (effect == window_effect::fade) {
-      gfx::blend_pixels(frame, 0, 0, buffer_, whole, alpha);
-    } else if (effect == window_effect::zoom) {
-      const int sx = static_cast<int>(w * 0.1 / 10), sy = static_cast<int>(h * 0.1 / 10);
-      const int k = 10 - i;
-      Graphics g(frame);
-      g.set_interpolation(gfx::Interpolation::bilinear);
-      g.draw_image(buffer_, RectF{float(k * sx), float(k * sy), float(w - 2 * k * sx), float(h - 2 * k * sy)},
-                   static_cast<float>(alpha) / 255.0f);
-      sleep_ms = static_cast<unsigned>(std::min(10, 11 - i));
-    } else {
-      const bool columns = is_horizontal_wipe(effect);
-      const int step = (columns ? w : h) / 10;
-      const bool from_start = effect == window_effect::wipe_from_left || effect == window_effect::wipe_from_top;
-      blend_with_fringe(frame, buffer_, columns, from_start, (i - 1) * step, alpha, 0.01);
-    }
-    if (!show_frame(frame, i, alpha, sleep_ms, false, effect)) return;
+    const FrameLook look = draw_show_frame(frame, buffer_, {w, h}, effect, i, step_sleep);
+    if (!show_frame(frame, i, look.alpha, look.sleep_ms, false, effect)) return;
   }
   pw::present_layered(window_, view_of(buffer_));
   if (!was_layered) {

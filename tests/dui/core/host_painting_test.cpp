@@ -228,6 +228,51 @@ TEST_F(HostPaintingTest, PopCloseDrawsTwentyFramesEndingAtAlpha15) {
   window = 0;
 }
 
+// Fade, zoom and the wipes close in fifteen steps; a closing wipe keeps the part beyond its
+// moving edge, at the frame's opacity past a 100-line fringe.
+TEST_F(HostPaintingTest, CloseEffectsTakeFifteenTimedSteps) {
+  pt::use_manual_clock(true);
+  struct Case {
+    int effect;
+    std::vector<unsigned> sleeps;
+    pw::point kept;  // beyond the edge and its fringe at step 6
+    pw::point gone;  // already wiped away at step 6
+  };
+  const std::vector<unsigned> tens(15, 10);
+  const std::vector<unsigned> eights(15, 8);
+  const std::vector<unsigned> zoom{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 1, 1};
+  // 300 x 200: step 6 has wiped 120 columns (or 78 rows) from the starting edge.
+  for (const Case& c : {Case{dui::window_effect::fade, tens, {150, 100}, {-1, -1}},
+                        Case{dui::window_effect::zoom, zoom, {150, 100}, {-1, -1}},
+                        Case{dui::window_effect::wipe_from_left, eights, {260, 100}, {60, 100}},
+                        Case{dui::window_effect::wipe_from_right, eights, {40, 100}, {250, 100}},
+                        Case{dui::window_effect::wipe_from_top, eights, {150, 190}, {150, 40}},
+                        Case{dui::window_effect::wipe_from_bottom, eights, {150, 10}, {150, 160}}}) {
+    make_host(300, 200);
+    frames.clear();
+    int kept_alpha = -1, gone_alpha = 0;  // fade and zoom have no wiped part
+    dui::set_animation_observer([&](const dui::AnimationFrame& f) {
+      frames.push_back(f);
+      if (f.step != 6) return;
+      const auto pixels = pt::presented_pixels(window);
+      kept_alpha = static_cast<int>(pixels.at(c.kept.x, c.kept.y) >> 24);
+      if (c.gone.x >= 0) gone_alpha = static_cast<int>(pixels.at(c.gone.x, c.gone.y) >> 24);
+    });
+    host->set_close_effect(c.effect);
+    pw::send(window, pw::WM_CLOSE);
+    EXPECT_EQ(sleeps(), c.sleeps) << c.effect;
+    ASSERT_EQ(frames.size(), 15u) << c.effect;
+    EXPECT_TRUE(frames.back().closing);
+    EXPECT_EQ(frames.front().alpha, 238) << c.effect;
+    EXPECT_EQ(frames.back().alpha, 0) << c.effect;
+    EXPECT_NEAR(kept_alpha, 153, 2) << c.effect;
+    EXPECT_EQ(gone_alpha, 0) << c.effect;
+    host.reset();
+    if (pw::exists(window)) pw::destroy(window);
+    window = 0;
+  }
+}
+
 TEST_F(HostPaintingTest, FadeInKeepsTheHostBusyForFiveStepsAndMovesWaitWithoutSpinning) {
   pt::use_manual_clock(true);
   make_host(300, 200);
