@@ -14,7 +14,6 @@ namespace gfx = platform::gfx;
 namespace {
 
 constexpr const char* tooltip_class = "Ex_Tooltip";
-constexpr std::uintptr_t delay_timer = 1;
 
 bool register_tooltip_class() {
   if (pw::class_exists(tooltip_class)) return true;
@@ -35,7 +34,7 @@ gfx::Font tooltip_font() {
 HostTooltip::HostTooltip(pw::handle owner) : owner_window_(owner) {}
 
 HostTooltip::~HostTooltip() {
-  if (owner_window_ != 0) pw::kill_timer(owner_window_, reinterpret_cast<std::uintptr_t>(this));
+  disarm();
   if (window_ != 0) pw::destroy(window_);
 }
 
@@ -82,7 +81,7 @@ void HostTooltip::relay(unsigned message, pw::lparam lparam) {
   if (text_.empty()) return;
   if (message != pw::WM_MOUSEMOVE) {
     hide();
-    if (owner_window_ != 0) pw::kill_timer(owner_window_, reinterpret_cast<std::uintptr_t>(this));
+    disarm();
     return;
   }
   const pw::point at{pw::x_of(lparam), pw::y_of(lparam)};
@@ -93,8 +92,12 @@ void HostTooltip::relay(unsigned message, pw::lparam lparam) {
   arm();
 }
 
-void HostTooltip::show_if_hovering() {
+void HostTooltip::disarm() {
   if (owner_window_ != 0) pw::kill_timer(owner_window_, reinterpret_cast<std::uintptr_t>(this));
+}
+
+void HostTooltip::show_if_hovering() {
+  disarm();
   if (text_.empty() || owner_window_ == 0) return;
   const pw::point screen = pw::cursor_position();
   if (!area_.contains(pw::screen_to_client(owner_window_, screen))) return;

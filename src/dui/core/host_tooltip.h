@@ -36,6 +36,8 @@ class HostTooltip {
 
  private:
   void arm();
+  // Stops a pending show delay.
+  void disarm();
   void ensure_window();
   void show_at(platform::window::point screen);
   void hide();
