@@ -254,6 +254,8 @@ class Ex_ListView : public Ex_Control {
   void draw_cell(Graphics& g, const RectF& box, const std::string& text, int icon, int alignment, Argb colour);
   void draw_header_columns(Graphics& g, const RectF& r);
   void draw_focus_cue(Graphics& g, int row, const RectF& slot);
+  void draw_grid_lines(Graphics& g, const RectF& slot) const;
+  void present_row(const RectF& slot);
   Argb host_colour_with(int alpha) const;
 
   // Fields

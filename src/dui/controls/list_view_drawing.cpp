@@ -219,6 +219,13 @@ void Ex_ListView::paint_row(int row, bool present) {
   g.clear(0);
   if (valid_index(row)) paint_row_cells(g, row, slot);
   g.reset_clip();
+  draw_grid_lines(g, slot);
+  draw_focus_cue(g, row, slot);
+  if (present) present_row(slot);
+}
+
+// Column lines in the report view, the row's bottom line in every view but icons.
+void Ex_ListView::draw_grid_lines(Graphics& g, const RectF& slot) const {
   const Argb line = to_argb(black, 51);
   if (view_ == 0 && (grid_lines_ & 2) != 0) {
     float x = 0;
@@ -232,10 +239,11 @@ void Ex_ListView::paint_row(int row, bool present) {
     const float y = slot.y + slot.height - 1;
     draw_line(g, line, slot.x, y, slot.x + slot.width, y);
   }
-  draw_focus_cue(g, row, slot);
-  if (!present) return;
-  // The row's strip of the control's bitmap: the background under it, then the row. The host
-  // shows it at the next flush, once for every row painted meanwhile.
+}
+
+// The row's strip of the control's bitmap: the background under it, then the row. The host
+// shows it at the next flush, once for every row painted meanwhile.
+void Ex_ListView::present_row(const RectF& slot) {
   const RectF area{slot.x + content_rect_.x, slot.y + content_rect_.y, slot.width, slot.height};
   PaintContext context;
   if (!begin_paint(this, context, area, false) || context.graphics == nullptr || context.graphics->is_null()) return;
