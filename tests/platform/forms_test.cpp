@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -319,6 +321,26 @@ TEST_F(FormsTest, MenuReportsTheChosenItemAndRunsItsHandler) {
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].name, g("操作"));
   EXPECT_EQ(shown[0].captions, (std::vector<std::string>{g("打开"), g("复制地址")}));
+}
+
+TEST_F(FormsTest, EnterInAnEditPressesTheOnlyUsableButtonAndEscCloses) {
+  for (const bool button_usable : {true, false}) {
+    forms::Form form(sample_layout());
+    int clicks = 0;
+    form.on_click("button1", [&] { ++clicks; });
+    ASSERT_TRUE(form.load());
+    form.set_enabled("button1", button_usable);
+    auto* edit = widget_of<QLineEdit>(form, QString());
+    ASSERT_NE(edit, nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    if (button_usable) EXPECT_TRUE(pump_until([&] { return clicks > 0; }));
+    window::pump();  // the queued press, if any, has run
+    EXPECT_EQ(clicks, button_usable ? 1 : 0);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &escape);
+    EXPECT_TRUE(pump_until([&] { return !form.exists(); }));
+  }
 }
 
 TEST_F(FormsTest, MessageBoxesAreRecordedWithTitleTextAndIcon) {

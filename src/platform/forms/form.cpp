@@ -1,4 +1,5 @@
 // Form: a window of the window system with standard controls, built from its layout.
+#include "form_keys.h"
 #include "form_state.h"
 #include "qt_bridge.h"
 
@@ -86,9 +87,25 @@ void start_timer(State& state, std::size_t index) {
   }
 }
 
+// Enter presses the form's only usable push button; with none or several it does nothing.
+void press_default_button(const std::weak_ptr<State>& weak) {
+  auto state = weak.lock();
+  if (!state) return;
+  const FormControl* only = nullptr;
+  for (const auto& control : state->controls) {
+    if (control->kind() != ControlKind::push_button || !control->is_visible() || !control->is_enabled()) continue;
+    if (only != nullptr) return;
+    only = control.get();
+  }
+  if (only == nullptr) return;
+  auto handler = state->on_click.find(only->name());
+  if (handler != state->on_click.end()) run_handler(handler->second);
+}
+
 void build_controls(const std::shared_ptr<State>& state, QWidget* parent) {
   parent->setFont(detail::font_for({}, state->layout.font));
   std::weak_ptr<State> weak = state;
+  auto* keys = new detail::FormKeys(state->window, [weak] { press_default_button(weak); }, parent);
   for (const ControlLayout& layout : state->layout.controls) {
     auto click = [weak, name = layout.name] {
       if (auto alive = weak.lock()) {
@@ -97,6 +114,7 @@ void build_controls(const std::shared_ptr<State>& state, QWidget* parent) {
       }
     };
     state->controls.push_back(std::make_unique<FormControl>(layout, parent, state->layout.font, click));
+    keys->watch(state->controls.back()->widget());
   }
 }
 

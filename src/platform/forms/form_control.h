@@ -24,6 +24,7 @@ class FormControl {
   const std::string& name() const { return name_; }
   ControlKind kind() const { return kind_; }
   bool alive() const { return !widget_.isNull(); }
+  QWidget* widget() const { return widget_.data(); }
   bool is_button() const { return kind_ == ControlKind::push_button || kind_ == ControlKind::link_button; }
 
   bool set_text(std::string_view gbk);

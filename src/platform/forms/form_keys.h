@@ -1,0 +1,31 @@
+// The keys a user expects of a dialog: Enter in a one-line edit presses the form's default
+// button, Esc closes the form. UI thread only.
+#pragma once
+
+#include "platform/window.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace platform::forms::detail {
+
+class FormKeys : public QObject {
+ public:
+  // `press_default` runs (queued) for Enter; the window gets WM_CLOSE (posted) for Esc.
+  FormKeys(window::handle window, std::function<void()> press_default, QObject* parent);
+
+  // Watches the keys of a control of the form.
+  void watch(QWidget* control);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  window::handle window_;
+  std::function<void()> press_default_;
+};
+
+}  // namespace platform::forms::detail
