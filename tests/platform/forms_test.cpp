@@ -334,7 +334,9 @@ TEST_F(FormsTest, EnterInAnEditPressesTheOnlyUsableButtonAndEscCloses) {
     ASSERT_NE(edit, nullptr);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(edit, &enter);
-    if (button_usable) EXPECT_TRUE(pump_until([&] { return clicks > 0; }));
+    if (button_usable) {
+      EXPECT_TRUE(pump_until([&] { return clicks > 0; }));
+    }
     window::pump();  // the queued press, if any, has run
     EXPECT_EQ(clicks, button_usable ? 1 : 0);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
