@@ -3,6 +3,7 @@
 #include "client/main_messages.h"
 #include "dialogs/server_failure.h"
 #include "dui/core/drawing.h"
+#include "dui/core/host_window.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,6 +24,9 @@ void show_list_screen(const BrowserScreens& screens) {
   set_visible(screens.resource_list, 1);
   for (dui::Ex_Control* control : screens.member_panel) set_visible(control, 0);
   set_visible(screens.hint_line, 1);
+  // The wheel goes to the focused control: the list takes the focus from the category button
+  // just clicked, so that it scrolls at once.
+  if (dui::Ex_ListView* list = screens.resource_list; list && list->host()) list->host()->set_focus(list, false);
 }
 
 void show_member_screen(const BrowserScreens& screens) {

@@ -228,6 +228,11 @@ TEST_F(MainWindowStart, CategoryButtonsLoadTheirTablesAndLeaveTheMemberScreen) {
   client::show_member_screen(client::browser_screens(objects()));
   click_button(client::button_index::software_tools);
   EXPECT_EQ(list().row_count(), std::stoi(count("软件辅助")));
+  // The list has the focus: a wheel notch over it scrolls without clicking a row first.
+  EXPECT_TRUE(list().has_focus());
+  platform::testing::mouse_wheel(handle(), {list().left() + 40, list().top() + 60}, -120);
+  pump();
+  EXPECT_LT(list().v_offset(), 0);
   EXPECT_EQ(list().get_cell_text(1, 2), db_.value("SELECT 标题 FROM 软件辅助 ORDER BY 更新时间 DESC LIMIT 1"));
   EXPECT_EQ(list().visible(), 1);
   EXPECT_EQ(objects().main_buttons[client::button_index::transfer].visible(), 0);
