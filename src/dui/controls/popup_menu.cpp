@@ -39,14 +39,14 @@ bool Ex_PopupMenu::remove_item(int position) {
 
 int Ex_PopupMenu::item_state(int position, std::optional<int> value) {
   if (!is_valid_position(position)) return 0;
-  MenuItemOptions& o = items_[std::size_t(position - 1)].options;
+  MenuItemOptions& o = item_at(position).options;
   if (value) o.state = *value;
   return o.state;
 }
 
 std::u16string Ex_PopupMenu::item_text_utf16(int position, std::optional<std::u16string> value) {
   if (!is_valid_position(position)) return {};
-  std::u16string& text = items_[std::size_t(position - 1)].text;
+  std::u16string& text = item_at(position).text;
   if (value) text = std::move(*value);
   return text;
 }
@@ -60,7 +60,7 @@ std::string Ex_PopupMenu::item_text(int position, std::optional<std::string> val
 
 std::string Ex_PopupMenu::item_image(int position, std::optional<std::string> value) {
   if (!is_valid_position(position)) return {};
-  std::string& image = items_[std::size_t(position - 1)].options.image;
+  std::string& image = item_at(position).options.image;
   if (value) image = std::move(*value);
   return image;
 }

@@ -64,6 +64,8 @@ class Ex_PopupMenu {
   std::vector<std::unique_ptr<Ex_MenuItem>> create_item_controls(WindowHandle window, int width,
                                                                  MenuWindowState& state) const;
   int caption_width(const MenuItemRecord& item) const;
+  // The item at a 1-based position already checked by is_valid_position.
+  MenuItemRecord& item_at(int position) { return items_[std::size_t(position - 1)]; }
 
   std::vector<MenuItemRecord> items_;
   int width_ = 0;
