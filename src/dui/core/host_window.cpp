@@ -143,6 +143,11 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
     case pw::WM_ACTIVATE:
       on_activate(wparam, lparam);
       break;
+    case pw::WM_CANCELMODE:
+      // A menu or box took the mouse: the press it interrupted ends without a click, or its
+      // release would be missing and the next click would only finish it.
+      cancel_press(wparam, lparam);
+      break;
     case pw::WM_SETTEXT:
       return on_set_text(message, wparam, lparam);
     case pw::WM_PAINT:
@@ -175,7 +180,11 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
     case pw::WM_SYSKEYUP:
     case pw::WM_IME_COMPOSITION:
     case pw::WM_COMMAND:
+      fire_event(focus_, static_cast<int>(message), wparam, lparam);
+      break;
     case pw::WM_MOUSEWHEEL:
+      // What lies under the pointer scrolls away: a tip about it would be stale.
+      if (tooltip_) tooltip_->relay(message, lparam);
       fire_event(focus_, static_cast<int>(message), wparam, lparam);
       break;
     case pw::WM_SYSCHAR:
@@ -301,14 +310,17 @@ LResult Ex_Window::on_control_moved(Ex_Control* control, LParam recompose_now) {
 void Ex_Window::on_activate(WParam wparam, LParam lparam) {
   if (pw::low_word(wparam) == pw::WA_INACTIVE) {
     fire_event(hot_, event::mouse_leave, wparam, lparam);
-    if (button_down_ != 0) {
-      fire_event(pressed_, event::focus_lost, wparam, lparam);
-      pw::release_capture();
-      button_down_ = 0;
-    }
+    cancel_press(wparam, lparam);
   } else if (pressed_ != nullptr) {
     fire_event(pressed_, event::focus_gained, wparam, lparam);
   }
+}
+
+void Ex_Window::cancel_press(WParam wparam, LParam lparam) {
+  if (button_down_ == 0) return;
+  fire_event(pressed_, event::focus_lost, wparam, lparam);
+  pw::release_capture();
+  button_down_ = 0;
 }
 
 void Ex_Window::on_min_max_info(pw::min_max_info* info) const {

@@ -244,6 +244,8 @@ class Ex_Window {
   LResult handle_host_message(unsigned message, WParam wparam, LParam lparam, bool& handled);
   LResult on_control_moved(Ex_Control* control, LParam recompose_now);
   void on_activate(WParam wparam, LParam lparam);
+  // Ends a press without a click (the window lost the mouse): 10241 to `pressed`.
+  void cancel_press(WParam wparam, LParam lparam);
   void on_min_max_info(platform::window::min_max_info* info) const;
   void on_mouse_leave_window();
   // The registry of this host's live controls: timer ids and message arguments are checked

@@ -2,6 +2,8 @@
 // focus.
 #include "host_fixture.h"
 
+#include "dui/core/host_tooltip.h"
+
 namespace dui_test {
 namespace {
 
@@ -93,6 +95,30 @@ TEST_F(HostWindowTest, DoubleClickArrivesAsPressWithMark) {
   EXPECT_NE(presses[0], dui::event::double_click_mark);
   EXPECT_EQ(presses[1], dui::event::double_click_mark);
   EXPECT_EQ(double_clicks, 1);
+}
+
+TEST_F(HostWindowTest, AMenuTakingTheMouseEndsThePressSoTheNextClickCounts) {
+  make_host();
+  auto list = probe(window, {20, 20, 50, 50});
+  auto button = probe(window, {100, 20, 50, 50});
+  int clicks = 0;
+  host->set_on_click([&](dui::WindowHandle, Ex_Control* c, dui::WParam, dui::LParam, int) {
+    if (c == button.get()) ++clicks;
+  });
+  pt::mouse_move(window, {30, 30});
+  pt::mouse_down(window, {30, 30});
+  pump();
+  ASSERT_EQ(host->button_down(), 1);
+  // A pop-up menu opened from the press takes the mouse; its release never reaches the host.
+  platform::window::send(window, platform::window::WM_CANCELMODE);
+  EXPECT_EQ(host->button_down(), 0);
+  EXPECT_EQ(platform::window::get_capture(), 0u);
+  EXPECT_EQ(list->last(dui::event::focus_lost)->wparam, 0u);
+  EXPECT_EQ(list->count(dui::event::click), 0);
+  pt::mouse_move(window, {110, 30});
+  pt::click(window, {110, 30});
+  pump();
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(HostWindowTest, LeavingTheWindowClearsHover) {
@@ -277,6 +303,21 @@ TEST_F(HostWindowTest, TimersAndTooltipsFollowTheirControls) {
   EXPECT_EQ(host->tooltip_text(), "");
   pw::send(window, pw::WM_TIMER, wref(a.get()), 0);  // a stale id reaches nobody
   SUCCEED();
+}
+
+TEST_F(HostWindowTest, ATipShownAfterTheDelayHidesAtAWheelStep) {
+  pt::use_manual_clock(true);
+  make_host();
+  auto a = probe(window, {20, 20, 50, 50});
+  a->tooltip(std::string("tip"), true);
+  pt::mouse_move(window, {30, 30});
+  pump();
+  pt::advance_clock(dui::HostTooltip::show_delay_ms + 10);
+  pump();
+  ASSERT_TRUE(pw::is_visible(host->tooltip_window()));
+  pt::mouse_wheel(window, {30, 30}, -120);
+  pump();
+  EXPECT_FALSE(pw::is_visible(host->tooltip_window()));
 }
 
 TEST_F(HostWindowTest, CreateRefusesNullHostedOrDeadWindows) {
