@@ -207,10 +207,12 @@ bool Ex_ScrollBar::full_look(int type) const {
 
 void Ex_ScrollBar::track(int type, WParam wparam, LParam lparam) {
   const Pointer pointer = pointer_of(lparam);
+  bool dragged = false;
   if (type == 1 && wparam == reinterpret_cast<WParam>(this) && pressed_part_ == thumb) {
     const int p = static_cast<int>(position_at(double(along(pointer)) - grab_offset_));
     if (p == position_) return;
     position_ = p;
+    dragged = true;
     if (live_tracking_ != 0) notify_owner();
   }
   place_thumb();
@@ -225,8 +227,8 @@ void Ex_ScrollBar::track(int type, WParam wparam, LParam lparam) {
     if (type == 2) {
       pressed_part_ = state;
       if (state == thumb) grab_offset_ = static_cast<int>(along(pointer) - thumb_start());
-    } else if (type == 1 && state == last_state_ && state != none) {
-      return;  // the same part stays highlighted: nothing to repaint
+    } else if (type == 1 && state == last_state_ && state != none && !dragged) {
+      return;  // the same part stays highlighted: nothing to repaint (a dragged thumb moved)
     }
   }
   draw(state, full);
