@@ -243,7 +243,13 @@ if [ "$browse_only" = 1 ]; then
   exit 0
 fi
 
-# ---- 个人中心 opens the log-in window ----
+# ---- The menu dismissed with Esc leaves the window ready: one click on 个人中心 counts ----
+click "$main" "$list_x" "$first_row_y" 2
+menu=$(new_window "$known") || fail "a double click on the first row opened no menu"
+xdotool key Escape
+wait_for 5 window_gone "$menu" || fail "Esc left the menu open"
+
+# ---- 个人中心 opens the log-in window (a single click) ----
 list_rows=$(rows_hash)
 click "$main" 306 70
 login=$(new_window "$known") || fail "个人中心 opened no log-in window"
