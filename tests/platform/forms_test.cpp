@@ -339,6 +339,10 @@ TEST_F(FormsTest, EnterInAnEditPressesTheOnlyUsableButtonAndEscCloses) {
     }
     window::pump();  // the queued press, if any, has run
     EXPECT_EQ(clicks, button_usable ? 1 : 0);
+    if (button_usable) {  // Enter on the focused button presses it too
+      QApplication::sendEvent(widget_of<QPushButton>(form, QStringLiteral("确定")), &enter);
+      EXPECT_TRUE(pump_until([&] { return clicks == 2; }));
+    }
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(edit, &escape);
     EXPECT_TRUE(pump_until([&] { return !form.exists(); }));

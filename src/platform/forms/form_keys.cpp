@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QWidget>
 
 namespace platform::forms::detail {
@@ -21,7 +22,12 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
     window::post(window_, window::WM_CLOSE);
     return true;
   }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit*>(watched) != nullptr) {
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  if (auto* button = qobject_cast<QPushButton*>(watched)) {
+    button->click();  // like Space: the button's handler runs queued
+    return true;
+  }
+  if (qobject_cast<QLineEdit*>(watched) != nullptr) {
     // Queued: the button's handler may destroy the form, edit included.
     QMetaObject::invokeMethod(this, [press = press_default_] { press(); }, Qt::QueuedConnection);
     return true;

@@ -1,5 +1,5 @@
-// The keys a user expects of a dialog: Enter in a one-line edit presses the form's default
-// button, Esc closes the form. UI thread only.
+// The keys a user expects of a dialog: Enter on a button presses it, Enter in a one-line edit
+// presses the form's default button, Esc closes the form. UI thread only.
 #pragma once
 
 #include "platform/window.h"
