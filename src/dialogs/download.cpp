@@ -81,7 +81,7 @@ class Download {
   std::int32_t run() {
     if (!is_web_address(url_)) return fail("更新地址无效", download_bad_address);
     if (std::int32_t opened = open_request(); opened != download_complete) return opened;
-    if (!response_is_acceptable()) return fail_incomplete();
+    if (!response_is_acceptable()) return request_.status() == 206 ? fail_incomplete() : fail_refused();
     if (!open_partial_file()) return end_program_with("创建更新任务出错!");
     return save_body();
   }
@@ -155,6 +155,13 @@ class Download {
   }
 
   // The partial file stays, so that a later download can resume it.
+  // An error page or a redirect is never saved as the program; the status tells what happened.
+  std::int32_t fail_refused() {
+    file_.close();
+    return fail("更新服务器没有提供更新文件（HTTP " + std::to_string(request_.status()) + "），请稍后重试",
+                download_incomplete);
+  }
+
   std::int32_t fail_incomplete() {
     file_.close();
     return fail("下载的更新文件不完整，请重试", download_incomplete);

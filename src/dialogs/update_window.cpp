@@ -110,7 +110,11 @@ void UpdateWindow::start_download() {
 
 void UpdateWindow::launch_new_program() {
   // Without a running new program the old one stays: no marker, no ending.
-  if (platform::services::start_program(path_in_program_directory(new_file_name_)) == 0) return;
+  if (platform::services::start_program(path_in_program_directory(new_file_name_)) == 0) {
+    tell_user("新版本程序无法启动，请重新下载更新");
+    form_->set_text(controls::start, start_caption);
+    return;
+  }
   write_restart_marker(old_file_name_);
   end_program_named(old_file_name_);
 }

@@ -156,14 +156,18 @@ TEST_F(DownloadTest, WithoutContentLengthTheTotalIsZero) {
 
 TEST_F(DownloadTest, IncompleteDownloadsAreNeverSavedAsTheProgram) {
   const std::string program = "the old download";
+  const std::string incomplete = "下载的更新文件不完整，请重试";
   struct Case {
     const char* name;
     HttpReply reply;
+    std::string message;
   } cases[] = {
-      {"error page", {.status = 404, .reason = "Not Found", .body = "<html>not found</html>"}},
-      {"redirect page", {.status = 302, .reason = "Found", .body = "<html>moved</html>"}},
-      {"cut-off body", {.body = body_of(25000), .cut_after = 12000}},
-      {"empty body", {.body = ""}},
+      {"error page", {.status = 404, .reason = "Not Found", .body = "<html>not found</html>"},
+       "更新服务器没有提供更新文件（HTTP 404），请稍后重试"},
+      {"redirect page", {.status = 302, .reason = "Found", .body = "<html>moved</html>"},
+       "更新服务器没有提供更新文件（HTTP 302），请稍后重试"},
+      {"cut-off body", {.body = body_of(25000), .cut_after = 12000}, incomplete},
+      {"empty body", {.body = ""}, incomplete},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,7 +177,7 @@ TEST_F(DownloadTest, IncompleteDownloadsAreNeverSavedAsTheProgram) {
 
     EXPECT_EQ(download(server_.url("/bad")), dialogs::download_incomplete);
 
-    EXPECT_EQ(messages_, std::vector<std::string>{"下载的更新文件不完整，请重试"});
+    EXPECT_EQ(messages_, std::vector<std::string>{c.message});
     EXPECT_EQ(saved(), program);
     EXPECT_TRUE(exit_codes_.empty());
   }

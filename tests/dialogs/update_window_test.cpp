@@ -170,7 +170,7 @@ TEST_F(UpdateWindowTest, AFailedDownloadLeavesTheWindowWaiting) {
 
   download(update);
 
-  EXPECT_EQ(message_texts(), std::vector<std::string>{"下载的更新文件不完整，请重试"});
+  EXPECT_EQ(message_texts(), std::vector<std::string>{"更新服务器没有提供更新文件（HTTP 404），请稍后重试"});
   EXPECT_EQ(forms::testing::message_boxes().at(0).title, "信息：");
   EXPECT_EQ(update.form().text(controls::start), "开始更新");
   EXPECT_FALSE(file("Quenbo资源社区1.8"));
@@ -222,8 +222,11 @@ TEST_F(UpdateWindowTest, LaunchKeepsTheOldProgramWhenTheNewOneCannotStart) {
   download(update);
   ASSERT_TRUE(services::delete_file(dir_ + "/Quenbo资源社区1.8"));
 
+  forms::testing::clear_recorded();
   ASSERT_TRUE(update.form().click(controls::start));
 
+  EXPECT_EQ(message_texts(), std::vector<std::string>{"新版本程序无法启动，请重新下载更新"});
+  EXPECT_EQ(update.form().text(controls::start), "开始更新");  // a new download can be tried
   EXPECT_FALSE(file("tembra.txt"));
   EXPECT_TRUE(exit_codes_.empty());
 }
