@@ -19,6 +19,14 @@ bool submission_filled_in(std::string_view title, std::string_view description) 
   return title.size() >= 2 || description.size() >= 6;
 }
 
+std::string_view submission_failure_text(unsigned error) {
+  constexpr unsigned data_too_long = 1406;
+  constexpr unsigned incorrect_string_value = 1366;
+  if (error == data_too_long) return "投稿失败：标题、说明或地址太长，请缩短后重试";
+  if (error == incorrect_string_value) return "投稿失败：内容中有无法保存的字符，请修改后重试";
+  return "投稿失败，原因可能是：服务器地址错误，或网络问题";
+}
+
 SubmitWindow::SubmitWindow(MemberContext context)
     : FormWindow(layout()), context_(std::move(context)) {
   form_->on_create([this] { form_->select(controls::category, 0); });
@@ -61,7 +69,7 @@ void SubmitWindow::on_confirm_click() {
       connection, sql::submission_insert(connection, account, title, description, form_->text(controls::address),
                                          form_->text(controls::category)));
   if (!inserted) {
-    forms::message_box("投稿失败，原因可能是：服务器地址错误，或网络问题", message_title);
+    forms::message_box(submission_failure_text(client::db_last_error(connection)), message_title);
     return;
   }
   sql::db_update(connection, sql::under_review_update(connection, account));

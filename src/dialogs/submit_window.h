@@ -24,6 +24,10 @@ inline constexpr std::string_view confirm = "button1";
 // A proposal is worth sending when its title has 2 GBK bytes or its description 6.
 bool submission_filled_in(std::string_view title, std::string_view description);
 
+// What the member is told when the server refused the proposal: a text too long for its
+// column or one it cannot store are the member's to mend; anything else is the connection's.
+std::string_view submission_failure_text(unsigned error);
+
 class SubmitWindow : public FormWindow {
  public:
   explicit SubmitWindow(MemberContext context);

@@ -100,4 +100,11 @@ TEST_F(SubmitWindowTest, RefusedInsertKeepsTheWindowAndSendsNothingElse) {
   EXPECT_EQ(window_->form().text(controls::title), "标题");
 }
 
+TEST_F(SubmitWindowTest, ATitleTooLongForTheServerIsRefusedWithThatReason) {
+  submit(std::string(201, 'x'), "说明说明");
+  EXPECT_EQ(message_texts(), std::vector<std::string>{"投稿失败：标题、说明或地址太长，请缩短后重试"});
+  EXPECT_EQ(submissions(), "0");
+  EXPECT_TRUE(window_->form().exists());
+}
+
 }  // namespace

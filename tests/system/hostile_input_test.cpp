@@ -203,7 +203,13 @@ TEST_F(HostileInputTest, TitleDescriptionAndAddressAreStoredByteForByteOrRefused
         EXPECT_EQ(after.at("Quenbo登录验证").size(), before.at("Quenbo登录验证").size()) << label;
       } else {
         EXPECT_FALSE(holdable) << label << ": " << shown[0];
-        EXPECT_EQ(shown[0], "投稿失败，原因可能是：服务器地址错误，或网络问题") << label;
+        const std::string too_long = "投稿失败：标题、说明或地址太长，请缩短后重试";
+        const std::string unstorable = "投稿失败：内容中有无法保存的字符，请修改后重试";
+        if (as_given(typed[field], given, h)) {
+          EXPECT_EQ(shown[0], too_long) << label;
+        } else {
+          EXPECT_TRUE(shown[0] == unstorable || shown[0] == too_long) << label << ": " << shown[0];
+        }
         expect_unchanged(before, after, {}, label);
       }
     }
