@@ -2,6 +2,7 @@
 #include "form_control.h"
 
 #include "form_text.h"
+#include "gbk_validator.h"
 #include "qt_bridge.h"
 
 #include <QComboBox>
@@ -74,6 +75,7 @@ QWidget* FormControl::make_widget(const ControlLayout& layout, QWidget* parent) 
     case ControlKind::edit:
     case ControlKind::password_edit: {
       auto* edit = new QLineEdit(to_qstring(layout.text), parent);
+      edit->setValidator(new GbkValidator(edit));
       if (layout.kind == ControlKind::password_edit) edit->setEchoMode(QLineEdit::Password);
       return edit;
     }
