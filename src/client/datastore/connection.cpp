@@ -17,8 +17,10 @@ std::mutex g_observer_mutex;
 std::shared_ptr<const StatementObserver> g_observer;
 
 constexpr unsigned kConnectTimeoutSeconds = 5;
-// A server that stops answering in the middle of a statement is given up on after this.
-constexpr unsigned kReadWriteTimeoutSeconds = 30;
+// A server that stops answering in the middle of a statement is given up on after this. The
+// statements of a click run on the user-interface thread, so this bounds how long a silent
+// server can hold the window; each socket read has its own limit, so long results still load.
+constexpr unsigned kReadWriteTimeoutSeconds = 10;
 
 // What the last statement a thread sent on a connection left for that thread.
 struct ThreadSlot {
