@@ -203,6 +203,10 @@ int main(int argc, char** argv) {
   auto host = std::make_unique<dui::Ex_Window>();
   host->create(g_window, host_options);
   g_host = host.get();
+  // Every row set is made before any benchmark runs, each one compact in memory as a result set
+  // holds its rows: made later, a set's texts land scattered in the holes the earlier runs left,
+  // and reading them, not the list, would dominate the larger fills.
+  for (int count : {100, 10000, 100000}) rows_of(count);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
