@@ -65,15 +65,24 @@ void SubmitWindow::on_confirm_click() {
   }
   client::Connection* connection = context_.main_connection;
   const std::string& account = context_.session->current_account;
-  const bool inserted = sql::db_insert(
-      connection, sql::submission_insert(connection, account, title, description, form_->text(controls::address),
-                                         form_->text(controls::category)));
-  if (!inserted) {
+  const std::string address = form_->text(controls::address);
+  const std::string category = form_->text(controls::category);
+  // The proposal and the member's two notes about it are kept together or not at all.
+  const client::TransactionResult result = client::db_transaction(connection, [&] {
+    const bool stored =
+        sql::db_insert(connection, sql::submission_insert(connection, account, title, description, address, category)) &&
+        sql::db_update(connection, sql::under_review_update(connection, account)) &&
+        sql::db_update(connection, sql::submission_receipt_update(connection, account));
+    return stored ? client::TransactionEnd::commit : client::TransactionEnd::roll_back;
+  });
+  if (result == client::TransactionResult::unconfirmed) {
+    forms::message_box("网络中断，投稿结果未能确认，请稍后在个人中心查看，确认前不要重复投稿", message_title);
+    return;
+  }
+  if (result != client::TransactionResult::committed) {
     forms::message_box(submission_failure_text(client::db_last_error(connection)), message_title);
     return;
   }
-  sql::db_update(connection, sql::under_review_update(connection, account));
-  sql::db_update(connection, sql::submission_receipt_update(connection, account));
   if (context_.show_member_panel) context_.show_member_panel();
   forms::message_box("投稿成功，进入官方审核\r\n审核时间为12小时内！", message_title, forms::MessageIcon::information);
   form_->destroy();

@@ -94,10 +94,22 @@ TEST_F(SubmitWindowTest, RefusedInsertKeepsTheWindowAndSendsNothingElse) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "投稿失败，原因可能是：服务器地址错误，或网络问题");
   EXPECT_EQ(shown[0].icon, forms::MessageIcon::none);
-  EXPECT_EQ(statements().size(), 1u);
+  for (const std::string& statement : statements()) EXPECT_NE(statement.rfind("UPDATE", 0), 0u) << statement;
   EXPECT_TRUE(panel_logged_in_.empty());
   ASSERT_TRUE(window_->form().exists());
   EXPECT_EQ(window_->form().text(controls::title), "标题");
+}
+
+TEST_F(SubmitWindowTest, ARefusedNoteToTheMemberKeepsNoProposal) {
+  ASSERT_TRUE(db_.run(
+      "CREATE TRIGGER 拒绝回执 BEFORE UPDATE ON Quenbo登录验证 FOR EACH ROW IF NEW.回执消息<>OLD.回执消息 "
+      "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF;"))
+      << db_.error();
+  submit("标题", "说明说明");
+  EXPECT_EQ(message_texts(), std::vector<std::string>{"投稿失败，原因可能是：服务器地址错误，或网络问题"});
+  EXPECT_EQ(submissions(), "0");
+  EXPECT_EQ(column("alice1", "正在审核的资源"), "0");
+  EXPECT_TRUE(panel_logged_in_.empty());
 }
 
 TEST_F(SubmitWindowTest, ATitleTooLongForTheServerIsRefusedWithThatReason) {
