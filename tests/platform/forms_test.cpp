@@ -61,7 +61,8 @@ Widget* widget_of(const forms::Form& form, const QString& text) {
   QWidget* top = nullptr;
   for (QWidget* candidate : QApplication::topLevelWidgets()) {
     if (candidate->isVisible() && window::exists(form.handle()) &&
-        candidate->windowTitle().toStdString() == platform::text::gbk_to_utf8(window::get_text(form.handle()))) {
+        candidate->windowTitle().trimmed().toStdString() ==
+            platform::text::gbk_to_utf8(window::get_text(form.handle()))) {
       top = candidate;
     }
   }

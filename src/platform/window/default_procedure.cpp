@@ -6,7 +6,6 @@
 #include "window_sync.h"
 #include "window_widget.h"
 
-#include "platform/text.h"
 
 namespace platform::window {
 namespace {
@@ -16,7 +15,7 @@ result on_set_text(handle window, lparam l) {
   if (!record) return 0;
   const char* text = reinterpret_cast<const char*>(l);
   record->title = text ? text : "";
-  if (record->widget) record->widget->setWindowTitle(QString::fromStdString(text::gbk_to_utf8(record->title)));
+  if (record->widget) record->widget->show_title(record->title);
   return 1;
 }
 

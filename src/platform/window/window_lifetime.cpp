@@ -11,7 +11,6 @@
 #include "window_widget.h"
 
 #include "platform/application.h"
-#include "platform/text.h"
 
 #include <QGuiApplication>
 
@@ -76,7 +75,7 @@ handle create(const create_params& params) {
 
   QWidget* owner_widget = owner_record ? owner_record->widget.data() : nullptr;
   record->widget = new detail::window_widget(id, owner_widget, Qt::Window | Qt::FramelessWindowHint);
-  record->widget->setWindowTitle(QString::fromStdString(text::gbk_to_utf8(params.title)));
+  record->widget->show_title(params.title);
   const rect r = initial_rect(params);
   record->widget->setGeometry(r.left, r.top, r.width(), r.height());
   record->surface = QImage(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied);

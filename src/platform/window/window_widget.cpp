@@ -55,6 +55,10 @@ void window_widget::show_cursor(const QCursor& cursor) {
   setCursor(cursor);
 }
 
+void window_widget::show_title(std::string_view gbk) {
+  setWindowTitle(gbk.empty() ? QStringLiteral(" ") : QString::fromStdString(text::gbk_to_utf8(gbk)));
+}
+
 bool window_widget::event(QEvent* event) {
   widget_event_scope scope;
   return QWidget::event(event);

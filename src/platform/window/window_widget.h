@@ -18,6 +18,9 @@ class window_widget final : public QWidget {
   void detach() { id_ = 0; }
   // Shows the cursor unless it is the one shown already.
   void show_cursor(const QCursor& cursor);
+  // The window text as the desktop's title; an empty text stays blank (Qt would show the
+  // program's name instead).
+  void show_title(std::string_view gbk);
 
  protected:
   bool event(QEvent* event) override;
