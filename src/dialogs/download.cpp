@@ -154,14 +154,14 @@ class Download {
     return answer;
   }
 
-  // The partial file stays, so that a later download can resume it.
-  // An error page or a redirect is never saved as the program; the status tells what happened.
+  // An error page or a redirect is never saved as the program (no file is open yet); the status
+  // tells what happened.
   std::int32_t fail_refused() {
-    file_.close();
     return fail("更新服务器没有提供更新文件（HTTP " + std::to_string(request_.status()) + "），请稍后重试",
                 download_incomplete);
   }
 
+  // The partial file stays, so that a later download can resume it.
   std::int32_t fail_incomplete() {
     file_.close();
     return fail("下载的更新文件不完整，请重试", download_incomplete);

@@ -174,17 +174,16 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
     case pw::WM_KEYDOWN:
       on_keydown(message, wparam, lparam);
       break;
+    case pw::WM_MOUSEWHEEL:
+      // What lies under the pointer scrolls away: a tip about it would be stale.
+      if (tooltip_) tooltip_->relay(message, lparam);
+      [[fallthrough]];
     case pw::WM_KEYUP:
     case pw::WM_CHAR:
     case pw::WM_SYSKEYDOWN:
     case pw::WM_SYSKEYUP:
     case pw::WM_IME_COMPOSITION:
     case pw::WM_COMMAND:
-      fire_event(focus_, static_cast<int>(message), wparam, lparam);
-      break;
-    case pw::WM_MOUSEWHEEL:
-      // What lies under the pointer scrolls away: a tip about it would be stale.
-      if (tooltip_) tooltip_->relay(message, lparam);
       fire_event(focus_, static_cast<int>(message), wparam, lparam);
       break;
     case pw::WM_SYSCHAR:

@@ -3,6 +3,7 @@
 #include "form_state.h"
 #include "qt_bridge.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -87,25 +88,23 @@ void start_timer(State& state, std::size_t index) {
   }
 }
 
-// Enter presses the form's only usable push button; with none or several it does nothing.
-void press_default_button(const std::weak_ptr<State>& weak) {
+// The button Enter presses: the form's only usable push button; with none or several, none.
+QPushButton* default_button(const std::weak_ptr<State>& weak) {
   auto state = weak.lock();
-  if (!state) return;
+  if (!state) return nullptr;
   const FormControl* only = nullptr;
   for (const auto& control : state->controls) {
     if (control->kind() != ControlKind::push_button || !control->is_visible() || !control->is_enabled()) continue;
-    if (only != nullptr) return;
+    if (only != nullptr) return nullptr;
     only = control.get();
   }
-  if (only == nullptr) return;
-  auto handler = state->on_click.find(only->name());
-  if (handler != state->on_click.end()) run_handler(handler->second);
+  return only != nullptr ? qobject_cast<QPushButton*>(only->widget()) : nullptr;
 }
 
 void build_controls(const std::shared_ptr<State>& state, QWidget* parent) {
   parent->setFont(detail::font_for({}, state->layout.font));
   std::weak_ptr<State> weak = state;
-  auto* keys = new detail::FormKeys(state->window, [weak] { press_default_button(weak); }, parent);
+  auto* keys = new detail::FormKeys(state->window, [weak] { return default_button(weak); }, parent);
   for (const ControlLayout& layout : state->layout.controls) {
     auto click = [weak, name = layout.name] {
       if (auto alive = weak.lock()) {

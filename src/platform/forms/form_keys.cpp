@@ -2,14 +2,13 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QWidget>
 
 namespace platform::forms::detail {
 
-FormKeys::FormKeys(window::handle window, std::function<void()> press_default, QObject* parent)
-    : QObject(parent), window_(window), press_default_(std::move(press_default)) {}
+FormKeys::FormKeys(window::handle window, std::function<QPushButton*()> default_button, QObject* parent)
+    : QObject(parent), window_(window), default_button_(std::move(default_button)) {}
 
 void FormKeys::watch(QWidget* control) {
   if (control != nullptr) control->installEventFilter(this);
@@ -23,16 +22,12 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-  if (auto* button = qobject_cast<QPushButton*>(watched)) {
-    button->click();  // like Space: the button's handler runs queued
-    return true;
-  }
-  if (qobject_cast<QLineEdit*>(watched) != nullptr) {
-    // Queued: the button's handler may destroy the form, edit included.
-    QMetaObject::invokeMethod(this, [press = press_default_] { press(); }, Qt::QueuedConnection);
-    return true;
-  }
-  return false;
+  QPushButton* button = qobject_cast<QPushButton*>(watched);
+  if (button == nullptr && qobject_cast<QLineEdit*>(watched) != nullptr) button = default_button_();
+  if (button == nullptr) return false;
+  // Like Space: the button's handler runs queued, so it may destroy the form, edit included.
+  button->click();
+  return true;
 }
 
 }  // namespace platform::forms::detail

@@ -8,14 +8,16 @@
 
 #include <functional>
 
+class QPushButton;
 class QWidget;
 
 namespace platform::forms::detail {
 
 class FormKeys : public QObject {
  public:
-  // `press_default` runs (queued) for Enter; the window gets WM_CLOSE (posted) for Esc.
-  FormKeys(window::handle window, std::function<void()> press_default, QObject* parent);
+  // `default_button` answers the button Enter in an edit presses (nullptr: none); the window
+  // gets WM_CLOSE (posted) for Esc.
+  FormKeys(window::handle window, std::function<QPushButton*()> default_button, QObject* parent);
 
   // Watches the keys of a control of the form.
   void watch(QWidget* control);
@@ -25,7 +27,7 @@ class FormKeys : public QObject {
 
  private:
   window::handle window_;
-  std::function<void()> press_default_;
+  std::function<QPushButton*()> default_button_;
 };
 
 }  // namespace platform::forms::detail

@@ -6,7 +6,6 @@
 #include "window_sync.h"
 #include "window_widget.h"
 
-
 namespace platform::window {
 namespace {
 
