@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/database_address.h"
+#include "client/main_content.h"
 #include "client/visit_stats.h"
 #include "platform/forms.h"
 
@@ -54,6 +55,7 @@ class MainWindow {
 
   StartupOptions options_;
   StartupResult result_ = StartupResult::pending;
+  TickerClock ticker_clock_;
   std::unique_ptr<platform::forms::Form> form_;
 };
 
