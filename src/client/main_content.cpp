@@ -1,8 +1,11 @@
 #include "client/main_content.h"
 
 #include "dui/core/drawing.h"
+#include "dui/core/framework.h"
 #include "quenbo_resources.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace client {
@@ -10,7 +13,9 @@ namespace {
 
 constexpr const char* kFont = "微软雅黑";
 constexpr int kTickerStart = 512;
-constexpr int kTickerEnd = -512;
+constexpr int kTickerMinimumWidth = 512;
+// Wide enough for any announcement a settings row holds in one line of the label's font.
+constexpr int kTickerMaximumWidth = 32767;
 
 std::unique_ptr<MainObjects>& objects_slot() {
   static std::unique_ptr<MainObjects> objects;
@@ -122,13 +127,34 @@ void create_announcement(MainObjects& objects, dui::WindowHandle window, const s
   dui::LabelOptions options;
   options.text = "公告：" + announcement;
   options.font_name = kFont;
-  objects.main_labels[label_index::announcement].create(window, 5, 408, 512, 25, options);
+  dui::Ex_Label& label = objects.main_labels[label_index::announcement];
+  label.create(window, 5, 408, kTickerMinimumWidth, 25, options);
+  fit_announcement(label);
+}
+
+void fit_announcement(dui::Ex_Label& announcement) {
+  if (announcement.graphics() == nullptr) return;
+  // An unbounded layout: the text's own width, not cut at the label's edge.
+  dui::RectF measured{};
+  if (!dui::measure_text(*announcement.graphics(), announcement.text_utf16(), announcement.font(), dui::RectF{},
+                         announcement.string_format(), measured)) {
+    return;
+  }
+  const int text_width = static_cast<int>(std::min<float>(std::ceil(measured.width), kTickerMaximumWidth));
+  announcement.width(std::max(text_width, kTickerMinimumWidth));
 }
 
 void ticker_step(dui::Ex_Label& announcement) {
   const int x = announcement.left();
   announcement.left(x - 1);
-  if (announcement.left() == kTickerEnd) announcement.left(kTickerStart);
+  if (announcement.left() <= -announcement.width()) announcement.left(kTickerStart);
+}
+
+int TickerClock::steps_due(std::uint32_t now) {
+  const std::uint32_t due = (now - started_) / period_ms;
+  const std::uint32_t steps = due - taken_;
+  taken_ = due;
+  return static_cast<int>(std::min<std::uint32_t>(steps, max_steps));
 }
 
 BrowserScreens browser_screens(MainObjects& objects) {

@@ -12,6 +12,7 @@
 #include "dui/core/host_window.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,12 +66,32 @@ struct ContentRoutines {
 // Creates the list, the seven buttons and the labels 1-4 on the window (user-interface thread).
 void build_main_content(MainObjects& objects, dui::WindowHandle window, const ContentRoutines& routines);
 
-// The announcement label at (5, 408): "公告：" + the announcement.
+// The announcement label at (5, 408): "公告：" + the announcement, as wide as its text (at
+// least 512 pixels).
 void create_announcement(MainObjects& objects, dui::WindowHandle window, const std::string& announcement);
+// Makes the announcement label as wide as its text, at least 512 pixels (after a text change).
+void fit_announcement(dui::Ex_Label& announcement);
 
-// One step of the ticker: the announcement moves one pixel left and re-enters from the right
-// once it has left the window.
+// One step of the ticker: the announcement moves one pixel left and re-enters at x = 512
+// once its right edge has left the window.
 void ticker_step(dui::Ex_Label& announcement);
+
+// Counts ticker steps by the wall clock: one per 20 ms since start, however late or early the
+// timer fires, so that the announcement moves at 50 pixels per second.
+class TickerClock {
+ public:
+  static constexpr std::uint32_t period_ms = 20;
+  // A stall longer than this is not caught up at once: the text jumps at most 10 pixels.
+  static constexpr std::uint32_t max_steps = 10;
+
+  void start(std::uint32_t now) { started_ = now; taken_ = 0; }
+  // The steps due at `now` (milliseconds on the same clock) that were not taken yet.
+  int steps_due(std::uint32_t now);
+
+ private:
+  std::uint32_t started_ = 0;
+  std::uint32_t taken_ = 0;
+};
 
 // The controls of the two screens.
 BrowserScreens browser_screens(MainObjects& objects);

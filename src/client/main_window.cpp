@@ -84,7 +84,8 @@ void MainWindow::on_create() {
   install_member_panel({browser_screens(objects), &objects.main_labels[label_index::coins],
                         &objects.main_labels[label_index::submissions],
                         &objects.main_labels[label_index::receipt]});
-  form_->set_timer_interval(kTicker, 20);
+  form_->set_timer_interval(kTicker, TickerClock::period_ms);
+  ticker_clock_.start(platform::window::tick_count());
 
   result_ = connect_and_check_version();
   if (result_ == StartupResult::update_offered) return;
@@ -133,13 +134,18 @@ void MainWindow::finish_late_startup() {
   ProgramState& state = program_state();
   if (!read_settings(state.main_connection.get(), state)) return;
   dui::Ex_Label& announcement = main_objects().main_labels[label_index::announcement];
-  if (announcement.is_live()) announcement.text("公告：" + state.announcement_text);
+  if (announcement.is_live()) {
+    announcement.text("公告：" + state.announcement_text);
+    fit_announcement(announcement);
+  }
   result_ = check_version();
 }
 
 void MainWindow::on_ticker() {
   dui::Ex_Label& announcement = main_objects().main_labels[label_index::announcement];
-  if (announcement.is_live()) ticker_step(announcement);
+  for (int steps = ticker_clock_.steps_due(platform::window::tick_count()); steps > 0; --steps) {
+    if (announcement.is_live()) ticker_step(announcement);
+  }
 }
 
 void MainWindow::on_list_double_click() { form_->popup_menu(kMenu); }

@@ -3,6 +3,7 @@
 // the community connection, the visit count, the settings row and the version check.
 #pragma once
 
+#include "client/main_content.h"
 #include "community/database_address.h"
 #include "community/visit_stats.h"
 #include "platform/forms.h"
@@ -54,6 +55,7 @@ class MainWindow {
 
   StartupOptions options_;
   StartupResult result_ = StartupResult::pending;
+  TickerClock ticker_clock_;
   std::unique_ptr<platform::forms::Form> form_;
 };
 

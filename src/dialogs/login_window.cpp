@@ -47,7 +47,7 @@ LoginWindow::LoginWindow(MemberContext context)
     : FormWindow(layout()), context_(std::move(context)) {
   form_->on_create([this] { on_create(); });
   form_->on_click(controls::submit, [this] { on_submit_click(); });
-  form_->on_click(controls::register_link, [this] { form_->set_text(controls::submit, register_caption); });
+  form_->on_click(controls::register_link, [this] { on_link_click(); });
 }
 
 LoginWindow::~LoginWindow() = default;
@@ -71,6 +71,16 @@ forms::FormLayout LoginWindow::layout() {
 void LoginWindow::on_create() {
   form_->set_text(controls::account, remembered(account_key));
   form_->set_text(controls::password, remembered(password_key));
+}
+
+// The link switches between the two modes: "注册" leads to registration, "登录" back to log-in.
+void LoginWindow::on_link_click() {
+  show_mode(form_->text(controls::submit) == register_caption ? login_caption : register_caption);
+}
+
+void LoginWindow::show_mode(std::string_view mode) {
+  form_->set_text(controls::submit, mode);
+  form_->set_text(controls::register_link, mode == register_caption ? login_caption : register_caption);
 }
 
 void LoginWindow::on_submit_click() {
@@ -140,7 +150,7 @@ void LoginWindow::register_account(const std::string& account, const std::string
     return;
   }
   community::sql::db_insert(connection, community::sql::welcome_receipt_insert(connection, account));
-  form_->set_text(controls::submit, login_caption);
+  show_mode(login_caption);
   forms::message_box("账号注册成功", register_title);
 }
 

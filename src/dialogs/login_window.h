@@ -1,5 +1,6 @@
 // The log-in window: logs a member in with account and password (remembered in config.conf
-// for the next time), or registers a new account. Button 1's caption is the window's mode.
+// for the next time), or registers a new account. Button 1's caption is the window's mode; the
+// link switches to the other mode.
 #pragma once
 
 #include "dialogs/member_context.h"
@@ -35,6 +36,9 @@ class LoginWindow : public FormWindow {
 
  private:
   void on_create();
+  void on_link_click();
+  // Button 1 shows the mode, the link the other one.
+  void show_mode(std::string_view mode);
   void on_submit_click();
   void log_in(const std::string& account, const std::string& password);
   void register_account(const std::string& account, const std::string& password);

@@ -209,17 +209,50 @@ TEST_F(MainWindowStart, AStartWithoutTheServerFinishesOnceAClickReachesIt) {
   EXPECT_EQ(messages_, std::vector<std::string>{"无法连接到社区服务器，请检查网络后重试"});
 }
 
-TEST_F(MainWindowStart, TheAnnouncementTicksOnePixelEvery20Milliseconds) {
+TEST_F(MainWindowStart, AShortAnnouncementTicksOnePixelEvery20Milliseconds) {
+  ASSERT_TRUE(db_.run("UPDATE Quenbo盒子设置 SET 公告='欢迎光临' WHERE 语句='0';\n"));
   platform::testing::use_manual_clock(true);
   start();
   dui::Ex_Label& ticker = objects().main_labels[announcement];
-  ASSERT_EQ(ticker.left(), 5);
-  for (int tick = 1; tick <= 516; ++tick) platform::testing::advance_clock(20);
+  // Created at 5; the opening effect's time has already moved it by the clock.
+  const int first = ticker.left();
+  ASSERT_LE(first, 5);
+  ASSERT_GT(first, 0);
+  for (int tick = 1; tick <= first + 511; ++tick) platform::testing::advance_clock(20);
   EXPECT_EQ(ticker.left(), -511);
   platform::testing::advance_clock(20);
   EXPECT_EQ(ticker.left(), 512);
   platform::testing::advance_clock(20);
   EXPECT_EQ(ticker.left(), 511);
+}
+
+// However late the timer fires, the announcement moves one pixel per 20 ms that have passed.
+TEST_F(MainWindowStart, TheTickerKeepsToTheClockWhenItsTimerFiresLate) {
+  platform::testing::use_manual_clock(true);
+  start();
+  dui::Ex_Label& ticker = objects().main_labels[announcement];
+  const int start_left = ticker.left();
+  // Gaps between two runs of the loop: on time, late, very late, early.
+  for (unsigned gap : {20u, 55u, 5u, 90u, 30u, 1u, 199u, 20u, 80u, 100u, 160u, 40u, 200u}) {
+    window::sleep(gap);
+    window::pump();
+  }
+  EXPECT_EQ(start_left - ticker.left(), 1000 / 20);
+}
+
+TEST_F(MainWindowStart, ALongAnnouncementScrollsThroughWhole) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "公告内容";
+  ASSERT_TRUE(db_.run("UPDATE Quenbo盒子设置 SET 公告='" + text + "' WHERE 语句='0';\n"));
+  platform::testing::use_manual_clock(true);
+  start();
+  dui::Ex_Label& ticker = objects().main_labels[announcement];
+  const int width = ticker.width();
+  EXPECT_GT(width, 512 * 4);
+  for (int left = ticker.left(); left > 1 - width; --left) platform::testing::advance_clock(20);
+  EXPECT_EQ(ticker.left(), 1 - width);
+  platform::testing::advance_clock(20);
+  EXPECT_EQ(ticker.left(), 512);
 }
 
 TEST_F(MainWindowStart, CategoryButtonsLoadTheirTablesAndLeaveTheMemberScreen) {

@@ -56,8 +56,12 @@ TEST_F(LoginWindowTest, FormHasItsSizeAndStartsInLogInMode) {
   LoginWindow window(context());
   ASSERT_TRUE(window.load());
   EXPECT_EQ(window.form().text(controls::submit), "登录");
+  EXPECT_EQ(window.form().text(controls::register_link), "注册");
   ASSERT_TRUE(window.form().click(controls::register_link));
   EXPECT_EQ(window.form().text(controls::submit), "注册");
+  EXPECT_EQ(window.form().text(controls::register_link), "登录");
+  ASSERT_TRUE(window.form().click(controls::register_link));
+  EXPECT_EQ(window.form().text(controls::submit), "登录");
   EXPECT_EQ(window.form().text(controls::register_link), "注册");
 
   // Any other caption is no mode at all.
@@ -193,6 +197,15 @@ TEST_F(LoginWindowTest, RegistrationCreatesTheMemberAndReturnsToLogInMode) {
   forms::testing::clear_recorded();
   submit("newbie1", "other12", true);
   expect_only_message("注册失败，该账号已被注册", "提示：");
+  // A refused registration stays in its mode; the link leads back to log-in.
+  forms::Form& refused = window_->form();
+  EXPECT_EQ(refused.text(controls::submit), "注册");
+  ASSERT_TRUE(refused.click(controls::register_link));
+  forms::testing::clear_recorded();
+  refused.set_text(controls::password, "pass123");
+  ASSERT_TRUE(refused.click(controls::submit));
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(session_.current_account, "newbie1");
 }
 
 TEST_F(LoginWindowTest, QuotesInNamesAndPasswordsAreStoredAsTyped) {

@@ -203,6 +203,10 @@ void Ex_ListView::on_resized() {
 }
 
 void Ex_ListView::on_height_changed() {
+  if (update_horizontal_bar()) {
+    render_rows(true, true);
+    compose();
+  }
   const int clip_height = static_cast<int>(rows_clip_.height);
   if (total_height_ > clip_height) {
     v_bar_.maximum(total_height_ - clip_height);

@@ -111,6 +111,9 @@ class Ex_ListView : public Ex_Control {
   void create_scroll_bars();
   void render_background();
   void render_header(bool force);
+  // Shows the horizontal bar while the columns are wider than the view and there are rows;
+  // answers whether it appeared or went.
+  bool update_horizontal_bar();
   void render_rows(bool new_image, bool paint);
   void compose();
   void paint_row(int row, bool present);

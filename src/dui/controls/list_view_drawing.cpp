@@ -109,24 +109,31 @@ void Ex_ListView::render_background() {
   if (border_ > border::dashed) draw_border(g, RectF{1, 1, float(w - 2), float(h - 2)}, to_argb(white, 51));
 }
 
+bool Ex_ListView::update_horizontal_bar() {
+  if (view_ != 0) return false;
+  // An empty list has nothing to scroll sideways: its header shows what fits, without a bar.
+  const float width = std::max(header_rect_.width, float(total_width_));
+  const bool wide = rows_.count() > 0 && width > content_rect_.width + geometry_tolerance;
+  const bool changed = (h_bar_.visible() != 0) != wide;
+  h_bar_.visible(wide ? 1 : 0);
+  if (wide) {
+    rows_clip_.height = content_rect_.height - 10;
+    h_bar_.maximum(static_cast<int>(width - rows_clip_.width) - 2);
+    h_offset_ = std::max(h_offset_, -h_bar_.maximum());
+  } else {
+    rows_clip_.height = content_rect_.height;
+    h_offset_ = 0;
+  }
+  return changed;
+}
+
 void Ex_ListView::render_header(bool force) {
   RectF r{0, 0, header_rect_.width, header_rect_.height};
   if (float(total_width_) > r.width) r.width = float(total_width_);
   if (header_image_ && header_image_->width() != static_cast<int>(r.width)) header_image_.reset();
   if (!header_image_ || force) {
     header_image_ = std::make_unique<Bitmap>(static_cast<int>(r.width), static_cast<int>(r.height));
-    if (view_ == 0) {
-      const bool wide = r.width > content_rect_.width + geometry_tolerance;
-      h_bar_.visible(wide ? 1 : 0);
-      if (wide) {
-        rows_clip_.height = content_rect_.height - 10;
-        h_bar_.maximum(static_cast<int>(r.width - rows_clip_.width) - 2);
-        h_offset_ = std::max(h_offset_, -h_bar_.maximum());
-      } else {
-        rows_clip_.height = content_rect_.height;
-        h_offset_ = 0;
-      }
-    }
+    update_horizontal_bar();
   }
   if (header_image_->is_null()) return;
   Graphics g(*header_image_);
@@ -219,7 +226,8 @@ void Ex_ListView::paint_row(int row, bool present) {
   g.clear(0);
   if (valid_index(row)) paint_row_cells(g, row, slot);
   g.reset_clip();
-  draw_grid_lines(g, slot);
+  // Lines under rows only: an empty slot stays empty.
+  if (valid_index(row)) draw_grid_lines(g, slot);
   draw_focus_cue(g, row, slot);
   if (present) present_row(slot);
 }

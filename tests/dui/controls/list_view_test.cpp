@@ -199,11 +199,14 @@ TEST_F(ListViewTest, AColumnWiderThanTheViewShowsTheHorizontalBar) {
   list_.insert_column(std::nullopt, "宽", 400);
   list_.insert_column(std::nullopt, "藏", 0);
   pump();
-  EXPECT_EQ(list_.horizontal_bar()->visible(), 1);
-  EXPECT_EQ(list_.rows_clip().height, full_height - 10);
+  // Nothing to scroll while the list is empty.
+  EXPECT_EQ(list_.horizontal_bar()->visible(), 0);
   EXPECT_EQ(list_.total_width(), 80 + 400 + 12);
   EXPECT_EQ(list_.header_image()->width(), list_.total_width());
   list_.insert_row(std::nullopt, "a");
+  pump();
+  EXPECT_EQ(list_.horizontal_bar()->visible(), 1);
+  EXPECT_EQ(list_.rows_clip().height, full_height - 10);
   list_.set_cell_text(1, 3, "hidden but kept");
   EXPECT_EQ(list_.get_cell_text(1, 3), "hidden but kept");
   list_.horizontal_bar()->position(100);
@@ -213,6 +216,25 @@ TEST_F(ListViewTest, AColumnWiderThanTheViewShowsTheHorizontalBar) {
   pump();
   EXPECT_EQ(list_.horizontal_bar()->visible(), 0);
   EXPECT_EQ(list_.h_offset(), 0);
+  EXPECT_TRUE(list_.column_width(2, 400));
+  list_.clear_rows();
+  pump();
+  EXPECT_EQ(list_.horizontal_bar()->visible(), 0);
+  EXPECT_EQ(list_.rows_clip().height, full_height);
+}
+
+// The line under a row is drawn for rows only: the empty slots below them stay empty.
+TEST_F(ListViewTest, GridLinesUnderRowsOnly) {
+  add_columns(2);
+  add_rows(1);
+  const platform::gfx::PixelView rows = list_.rows_image()->pixels();
+  const int r = list_.row_height();
+  ASSERT_GT(rows.height, 3 * r);
+  EXPECT_NE(rows.row(r - 1)[10] >> 24, 0u);
+  EXPECT_EQ(rows.row(2 * r - 1)[10] >> 24, 0u);
+  list_.clear_rows();
+  pump();
+  EXPECT_EQ(list_.rows_image()->pixels().row(r - 1)[10] >> 24, 0u);
 }
 
 TEST_F(ListViewTest, OutOfRangeIndexesDoNothingAndAnswerNothing) {
