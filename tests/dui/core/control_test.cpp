@@ -34,12 +34,14 @@ TEST_F(ControlTest, RebindingKeepsThePlaceAnd515MatchesOnlyDoubleClicks) {
   EXPECT_EQ(c->count(513), 2);  // on_event sees both presses as 513
 }
 
-TEST_F(ControlTest, HandlersOfPartsGetTheirParentFirst) {
+TEST_F(ControlTest, OnlyHandlersBoundForPartsGetTheParentFirst) {
   auto parent = probe(window, {10, 10, 100, 100});
   auto child = probe(parent.get(), {20, 20, 30, 30});
+  auto other_child = probe(parent.get(), {60, 20, 30, 30});
   Ex_Control* got_parent = nullptr;
   Ex_Control* got_control = nullptr;
   Ex_Control* plain = nullptr;
+  Ex_Control* plain_child = nullptr;
   child->bind_event(dui::event::click, Ex_Control::ChildEventHandler([&](Ex_Control* p, Ex_Control* c, int code,
                                                                           dui::WParam, dui::LParam lparam) {
                       got_parent = p;
@@ -50,12 +52,18 @@ TEST_F(ControlTest, HandlersOfPartsGetTheirParentFirst) {
   parent->bind_event(dui::event::click,
                      Ex_Control::EventHandler([&](Ex_Control* c, int, dui::WParam, dui::LParam) { plain = c; }));
 
+  // The plain form on a part still gets the part itself first.
+  other_child->bind_event(dui::event::click,
+                          Ex_Control::EventHandler([&](Ex_Control* c, int, dui::WParam, dui::LParam) { plain_child = c; }));
+
   EXPECT_EQ(dui::fire_event(child.get(), dui::event::click, 0, 7), -1);
   dui::fire_event(parent.get(), dui::event::click, 0, 0);
+  dui::fire_event(other_child.get(), dui::event::click, 0, 0);
 
   EXPECT_EQ(got_parent, parent.get());
   EXPECT_EQ(got_control, child.get());
   EXPECT_EQ(plain, parent.get());
+  EXPECT_EQ(plain_child, other_child.get());
   EXPECT_EQ(dui::fire_event(nullptr, dui::event::click, 0, 0), 0);
 }
 
