@@ -71,6 +71,9 @@ void use_manual_clock(bool manual);
 // Advances the manual clock, firing due timers in order at their due times.
 void advance_clock(unsigned ms);
 
+// Calls the observer with the type of every message beep (an empty function stops it).
+void watch_beeps(std::function<void(unsigned type)> observer);
+
 // Replaces the work area (nullopt: the screen's own again).
 void set_work_area(std::optional<platform::window::rect> area);
 

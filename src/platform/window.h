@@ -455,6 +455,10 @@ handle get_active();
 bool set_foreground(handle window);
 handle get_foreground();
 
+// Plays the system sound of a message-box icon type (16 error, 32 question, 48 warning,
+// 64 information; any other value the default sound). UI thread only.
+void message_beep(unsigned type);
+
 // True while the key (virtual key, VK_LBUTTON / VK_RBUTTON included) is held.
 bool key_down(int virtual_key);
 // Screen position of the mouse.

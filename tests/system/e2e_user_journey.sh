@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A member's whole journey through the real program under Xvfb, driven by real input events:
-# the demo list, a category, the menu 操作 and 复制地址, the log-in window, registration,
-# log-in, a transfer and a submission; the database server stopped (a category click says so
-# and lists nothing) and started again (the next click lists it); then the database must hold
-# exactly what they leave.
+# the demo list, dragging the borderless window, a category, the menu 操作 and 复制地址, the
+# log-in window, registration, log-in, a transfer and a submission; the database server stopped
+# (a category click says so and lists nothing) and started again (the next click lists it); then
+# the database must hold exactly what they leave.
 #
 #   e2e_user_journey.sh [--browse-only] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR
 #
@@ -204,6 +204,27 @@ sleep 3  # the opening effect
 wait_rows_settled || fail "the main window's list did not settle"
 shot "main-window"
 known=$(visible_windows)
+
+# ---- The borderless window moves when dragged by a spot that is no control, not by a control ----
+drag() {  # drag X Y DX DY: press at a point of the main window, move the mouse in two steps, release
+  xdotool mousemove --window "$main" "$1" "$2" && sleep 0.2
+  xdotool mousedown 1 && sleep 0.2
+  xdotool mousemove_relative -- "$(($3 / 2))" "$(($4 / 2))" && sleep 0.1
+  xdotool mousemove_relative -- "$(($3 - $3 / 2))" "$(($4 - $4 / 2))" && sleep 0.2
+  xdotool mouseup 1 && sleep 0.3
+}
+drag 420 80 60 40  # right of 个人中心, under the caption
+eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/moved_/')"
+[ "$moved_X" -eq $((main_X + 60)) ] && [ "$moved_Y" -eq $((main_Y + 40)) ] ||
+  fail "dragging an empty spot moved the window from $main_X,$main_Y to $moved_X,$moved_Y instead of by 60,40"
+shot "window-dragged"
+drag 300 160 -60 -40  # the list's header: the list takes the press
+eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/held_/')"
+[ "$held_X" -eq "$moved_X" ] && [ "$held_Y" -eq "$moved_Y" ] ||
+  fail "dragging the list's header moved the window from $moved_X,$moved_Y to $held_X,$held_Y"
+main_X=$moved_X main_Y=$moved_Y
+program_alive
+echo "ok: dragging an empty spot moves the window by 60,40; a drag on the list leaves it"
 
 # Rows are about 20 px high under a header; the first row's centre.
 list_x=120 first_row_y=182

@@ -330,7 +330,7 @@ int Ex_ListView::insert_column(std::optional<int> position, const std::string& t
   column.alignment = columns_.empty() ? 0 : std::clamp(alignment.value_or(0), 0, 2);
   const int count = column_count();
   const int at = position.value_or(0);
-  if (at != 0 && (at < 1 || at > count + 1)) return 0;
+  if (at != 0 && (at < 1 || at > count + 1)) return 0;  // refused: 0, as for rows
   const int index = at == 0 ? count : at - 1;
   columns_.insert(columns_.begin() + index, column);
   rows_.insert_column(index);
@@ -386,6 +386,8 @@ bool Ex_ListView::column_icon(int column, int icon) {
 int Ex_ListView::insert_row(std::optional<int> position, const std::string& text, const RowOptions& options) {
   if (columns_.empty()) return 0;
   const int count = rows_.count();
+  // A refused position answers 0 like every other index out of range: answering the position
+  // would tell a caller that checks the answer that a row exists where none was inserted.
   if (position && (*position < 1 || *position > count + 1)) return 0;
   const int row = position.value_or(count + 1);
   if (!rows_.insert(row - 1, text, options.icon.value_or(-1), options.value.value_or(0), options.indent.value_or(0),

@@ -82,6 +82,10 @@ void Ex_ListView::on_button_down(int code, LParam lparam) {
   current_row_ = row;
 }
 
+// The pressed row is selected whether or not the hover has caught up with it: after a wheel
+// scroll, or once a dialog took the mouse away, the row under a press that followed no move
+// is not the hover row, and making it current without marking it would leave the list
+// showing one row selected while the owner acts on another.
 void Ex_ListView::press_single(int row) {
   if (current_row_ != 0 && current_row_ != row) {
     unmark(current_row_);

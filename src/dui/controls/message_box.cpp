@@ -228,7 +228,7 @@ class MessageBoxRun {
 
   void finish() {
     if (options_.layout_hook) options_.layout_hook(window_, width_, height_);
-    if (icon() != 0 && options_.beep.value_or(true)) play_message_beep(icon());
+    if (icon() != 0 && options_.beep.value_or(true)) pw::message_beep(static_cast<unsigned>(icon()));
     if (options_.close_effect) host_->set_close_effect(*options_.close_effect);
     host_->show(options_.show_effect.value_or(0));
     pw::set_foreground(window_);

@@ -26,7 +26,7 @@ inline constexpr int yes = 5;
 inline constexpr int no = 6;
 }  // namespace box_result
 
-// Icon codes (also the sound of the beep).
+// Icon codes (also the system sound the box plays).
 namespace box_icon {
 inline constexpr int none = 0;
 inline constexpr int error = 16;
@@ -74,10 +74,6 @@ struct ButtonSet {
   std::vector<int> values;
 };
 ButtonSet button_set(int buttons);
-
-// The sound played for an icon code; nothing sounds until a routine is set (tests observe it).
-void set_message_beep(std::function<void(int icon)> routine);
-void play_message_beep(int icon);
 
 // The box window's background: three bands of the translucent frame strip and, on a box with
 // an icon, its cell of the icon strip at (30, 40).

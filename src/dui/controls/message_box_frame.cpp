@@ -1,4 +1,4 @@
-// message_box: the box's background artwork, the skinned push button, the beep and the message
+// message_box: the box's background artwork, the skinned push button and the message
 // routine shared by the framework's pop-up windows.
 #include "dui/controls/message_box.h"
 
@@ -32,18 +32,7 @@ float icon_cell_x(int icon) {
   }
 }
 
-std::function<void(int)>& beep_routine() {
-  static std::function<void(int)> routine;
-  return routine;
-}
-
 }  // namespace
-
-void set_message_beep(std::function<void(int icon)> routine) { beep_routine() = std::move(routine); }
-
-void play_message_beep(int icon) {
-  if (beep_routine()) beep_routine()(icon);
-}
 
 void draw_message_box_background(WindowHandle window, Graphics& graphics, int width, int height) {
   // Decoded once: the background is painted often.

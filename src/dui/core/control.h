@@ -118,7 +118,10 @@ struct RectMessage {
 
 class Ex_Control {
  public:
-  // A plain handler: (control, code, wparam, lparam), whatever the control's place.
+  // A plain handler: (control, code, wparam, lparam), whatever the control's place. A routine
+  // has one fixed argument list here, so the binder chooses the form by the handler's type
+  // instead of the control's place choosing it at delivery: a handler written for a top-level
+  // control keeps working when its control is later put into a parent.
   using EventHandler = std::function<void(Ex_Control* control, int code, WParam wparam, LParam lparam)>;
   // A handler for the parts of a composite: (parent, control, code, wparam, lparam), so the
   // composite can bind one of its own operations. The parent is nullptr for a top-level control.

@@ -120,6 +120,9 @@ void Ex_Window::finish_press(WParam wparam, LParam lparam) {
   Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
   if (target == pressed && pressed != nullptr) {
     notify(pressed, event::click, as_wparam(pressed), lparam, on_click_, lparam);
+    // A window that the click opened took the activation meanwhile and the control was told
+    // that the mouse left: it does not become hot again here.
+    if (hot_ == nullptr) target = nullptr;
   } else {
     if (owns_control(pressed) && pressed->visible_ != 0) {
       // The callback reports the kind of the hovered control, not of the pressed one.

@@ -308,7 +308,11 @@ LResult Ex_Window::on_control_moved(Ex_Control* control, LParam recompose_now) {
 
 void Ex_Window::on_activate(WParam wparam, LParam lparam) {
   if (pw::low_word(wparam) == pw::WA_INACTIVE) {
-    fire_event(hot_, event::mouse_leave, wparam, lparam);
+    // The hot control is told that the mouse left, so it is hot no more: the first move after
+    // the window comes back enters it again and gives it its hover look back.
+    Ex_Control* leaving = hot_;
+    hot_ = nullptr;
+    fire_event(leaving, event::mouse_leave, wparam, lparam);
     cancel_press(wparam, lparam);
   } else if (pressed_ != nullptr) {
     fire_event(pressed_, event::focus_gained, wparam, lparam);

@@ -1,6 +1,7 @@
 // The manual clock, the fake work area and resetting state between tests.
 #include "platform/testing.h"
 
+#include "sound.h"
 #include "timer_scheduler.h"
 #include "ui_state.h"
 
@@ -22,6 +23,8 @@ void advance_clock(unsigned ms) {
   wd::timer_scheduler::instance().advance(ms);
 }
 
+void watch_beeps(std::function<void(unsigned type)> observer) { wd::beep_observer() = std::move(observer); }
+
 void set_work_area(std::optional<platform::window::rect> area) { wd::state().fake_work_area = area; }
 
 void reset_input_and_loop() {
@@ -30,6 +33,7 @@ void reset_input_and_loop() {
   s.keys.fill(false);
   s.injected_cursor.reset();
   s.present_observer = nullptr;
+  wd::beep_observer() = nullptr;
 }
 
 }  // namespace platform::testing

@@ -101,6 +101,29 @@ TEST_F(ListViewTest, FirstColumnOfAnEmptyListIsNearAligned) {
   EXPECT_EQ(list_.insert_row(1, "first"), 1);
   EXPECT_EQ(list_.get_cell_text(1), "first");
   EXPECT_EQ(list_.get_cell_text(3), "second");
+
+  // Both columns asked for far alignment: only the second one draws its text at the right.
+  list_.set_cell_text(1, 1, "x");
+  list_.set_cell_text(1, 2, "x");
+  pump();
+  const auto ink = [&](int from, int to) {
+    std::vector<int> xs;
+    for (int x = from; x < to; ++x) {
+      for (int y = 0; y < list_.row_height() - 1; ++y) {  // above the grid line
+        if (platform::gfx::alpha_of(list_.rows_image()->pixel(x, y)) > 100) {
+          xs.push_back(x);
+          break;
+        }
+      }
+    }
+    return xs;
+  };
+  const std::vector<int> first = ink(0, 80);
+  const std::vector<int> second = ink(80, 160);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_LT(first.back(), 20);
+  EXPECT_GT(second.front(), 140);
 }
 
 TEST_F(ListViewTest, LayoutOfHeaderContentAndRowSlotsInEachView) {
@@ -277,6 +300,25 @@ TEST_F(ListViewTest, SingleSelectionKeepsOneSelectedRow) {
   EXPECT_EQ(selected_states(), std::vector<int>{2});
 }
 
+// A press that followed no move (here after a wheel scroll under a still mouse) selects the
+// row under the mouse, although the hover row is still the one the mouse was over before.
+TEST_F(ListViewTest, SingleSelectionPressSelectsTheRowUnderAStillMouse) {
+  add_columns(2);
+  fit_rows(10);
+  add_rows(20);
+  press_row(1);  // focus, for the wheel
+  move(cell_x(1), row_y(2));
+  const int y = row_y(2);
+  pt::mouse_wheel(window_, {cell_x(1), y}, -120);
+  pump();
+  ASSERT_EQ(list_.first_visible(), 4);
+  ASSERT_EQ(list_.hover_row(), 2);
+  press(cell_x(1), y);
+  release(cell_x(1), y);
+  EXPECT_EQ(list_.selected_row(), 5);
+  EXPECT_EQ(selected_states(), std::vector<int>{5});
+}
+
 TEST_F(ListViewTest, MultipleSelectionWithCtrlShiftAndRightPresses) {
   add_columns(2);
   add_rows(8);
@@ -321,6 +363,32 @@ TEST_F(ListViewTest, HoverLooksTooltipsAndLeaving) {
   EXPECT_EQ(list_.hover_row(), 0);
 }
 
+// The dashed cue marks the selected current row once the list got the focus by keyboard, not
+// by a press; the row's next repaint drops it.
+TEST_F(ListViewTest, KeyboardFocusCueMarksTheCurrentRowOnce) {
+  add_columns(2);
+  add_rows(3);
+  const auto cue_pixels = [&] {
+    const int top_line = static_cast<int>(list_.row_rect(2).y);
+    int differing = 0;
+    for (int x = 5; x < 150; ++x) {
+      differing += list_.rows_image()->pixel(x, top_line) != list_.rows_image()->pixel(x, top_line + 1) ? 1 : 0;
+    }
+    return differing;
+  };
+  press_row(2);
+  EXPECT_EQ(cue_pixels(), 0);
+  list_.disabled(1);  // drops the focus
+  pump();
+  list_.disabled(0);
+  host_.set_focus(&list_, true);
+  pump();
+  EXPECT_GT(cue_pixels(), 20);
+  list_.set_cell_text(2, 1, "改");
+  pump();
+  EXPECT_EQ(cue_pixels(), 0);
+}
+
 TEST_F(ListViewTest, TwentyRowsInATenRowViewShowTheBarUntilCleared) {
   add_columns(2);
   fit_rows(10);
@@ -355,6 +423,67 @@ TEST_F(ListViewTest, WheelScrollsThreeRowsWithinBounds) {
   EXPECT_EQ(list_.last_visible(), 20);
   wheel(1);
   EXPECT_EQ(list_.v_offset(), -7 * r);
+}
+
+// The list's own bars scroll its rows and columns, not only their thumbs: a dragged thumb and
+// a held arrow move the list with the bar; a press on the track moves neither.
+TEST_F(ListViewTest, ItsOwnScrollBarsScrollTheRowsAndColumns) {
+  list_.insert_column(std::nullopt, "宽", 400);
+  list_.insert_column(std::nullopt, "窄", 80);
+  fit_rows(10);
+  add_rows(20);
+  enum class Act { drag_thumb, hold_second_arrow, press_track };
+  struct Case {
+    bool vertical;
+    Act act;
+  };
+  for (const Case c : {Case{true, Act::drag_thumb}, Case{true, Act::hold_second_arrow}, Case{true, Act::press_track},
+                       Case{false, Act::drag_thumb}, Case{false, Act::hold_second_arrow},
+                       Case{false, Act::press_track}}) {
+    SCOPED_TRACE(testing::Message() << "vertical " << c.vertical << ", act " << static_cast<int>(c.act));
+    Ex_ScrollBar* bar = c.vertical ? list_.vertical_bar() : list_.horizontal_bar();
+    ASSERT_EQ(bar->visible(), 1);
+    const RectF b = bar->bounds();
+    const float length = c.vertical ? b.height : b.width;
+    const RectF thumb = bar->thumb_rect();
+    const float thumb_middle = c.vertical ? thumb.y + thumb.height / 2 : thumb.x + thumb.width / 2;
+    const auto at = [&](float along) {
+      return c.vertical ? pw::point{int(b.x) + 5, int(b.y + along)} : pw::point{int(b.x + along), int(b.y) + 5};
+    };
+    const pw::point start = at(c.act == Act::drag_thumb ? thumb_middle : c.act == Act::press_track ? length - 20 : length - 4);
+    const pw::point end = c.act == Act::drag_thumb ? at(thumb_middle + 40) : start;
+    move(start.x, start.y);
+    press(start.x, start.y);
+    if (c.act == Act::drag_thumb) {
+      move(end.x, end.y);
+    } else {
+      advance(250);  // two repeats of a held arrow
+    }
+    release(end.x, end.y);
+
+    const int offset = c.vertical ? list_.v_offset() : list_.h_offset();
+    EXPECT_EQ(offset, -bar->position());
+    switch (c.act) {
+      case Act::drag_thumb:
+        EXPECT_GT(bar->position(), 20);
+        break;
+      case Act::hold_second_arrow:
+        EXPECT_EQ(bar->position(), 2 * bar->step());
+        break;
+      case Act::press_track:
+        EXPECT_EQ(bar->position(), 0);
+        break;
+    }
+    if (c.vertical && c.act == Act::drag_thumb) {
+      EXPECT_GT(list_.first_visible(), 1);
+    }
+    bar->position(0);
+    if (c.vertical) {
+      list_.scroll_vertical(0);
+    } else {
+      list_.scroll_horizontal(0);
+    }
+  }
 }
 
 TEST_F(ListViewTest, EnsureVisibleBringsTheRowToTheBottomEdge) {

@@ -29,7 +29,6 @@ class MessageBoxTest : public ::testing::Test {
     pt::set_work_area(pw::rect{0, 0, 1000, 800});
   }
   void TearDown() override {
-    dui::set_message_beep(nullptr);
     dui::set_caption_parts({});
     pt::set_work_area(std::nullopt);
     pt::reset_input_and_loop();
@@ -243,8 +242,8 @@ TEST_F(MessageBoxTest, SkinnedButtonsAreTextControlsOf70By26) {
 }
 
 TEST_F(MessageBoxTest, BeepsWithTheIconUnlessToldNot) {
-  std::vector<int> beeps;
-  dui::set_message_beep([&](int icon) { beeps.push_back(icon); });
+  std::vector<unsigned> beeps;
+  pt::watch_beeps([&](unsigned type) { beeps.push_back(type); });
   for (bool beep : {true, false}) {
     dui::MessageBoxOptions options;
     options.icon = dui::box_icon::warning;
@@ -252,7 +251,7 @@ TEST_F(MessageBoxTest, BeepsWithTheIconUnlessToldNot) {
     run_box("注意", options, [](const Box& b) { pt::key_down(b.window, pw::VK_ESCAPE); });
   }
   run_box("无图标", {}, [](const Box& b) { pt::key_down(b.window, pw::VK_ESCAPE); });
-  EXPECT_EQ(beeps, std::vector<int>{dui::box_icon::warning});
+  EXPECT_EQ(beeps, std::vector<unsigned>{dui::box_icon::warning});
 }
 
 TEST_F(MessageBoxTest, OwnerHostLendsItsLook) {

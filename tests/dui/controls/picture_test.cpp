@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using dui_test::ControlsFixture;
@@ -43,6 +45,56 @@ TEST_F(PictureTest, AnimatedGifShowsEachFrameForTheDelayOfTheFrameThatFollows) {
   const gfx::Argb still = shown(picture);
   advance(1000);
   EXPECT_EQ(shown(picture), still);
+}
+
+// Stopped (playing 0), an animation shows its first frame at once and the next tick ends its
+// timer. Disabled, it keeps the frame it showed while the ticks go on counting frames without
+// drawing. Either way nothing is drawn until it is undone, and then it animates again.
+TEST_F(PictureTest, StoppedOrDisabledAnimationsDrawNoFrames) {
+  struct Case {
+    bool disable;
+    gfx::Argb held;
+    bool frames_counted;
+  };
+  for (const Case c : {Case{false, red, false}, Case{true, green, true}}) {
+    SCOPED_TRACE(c.disable ? "disabled" : "stopped");
+    make_host();
+    dui::Ex_Picture picture;
+    dui::PictureOptions options;
+    options.playing = 1;
+    ASSERT_NE(picture.create(window, 10, 10, 20, 20, dui_test::three_frame_gif(10, 20, 30), options), nullptr);
+    for (int waited = 0; waited < 300 && shown(picture) != green; waited += 10) advance(10);
+    ASSERT_EQ(shown(picture), green);
+    if (c.disable) {
+      picture.disabled(1);
+    } else {
+      picture.playing(0);
+    }
+    pump();
+    EXPECT_EQ(shown(picture), c.held);
+    const int frame = picture.current_frame();
+    const int presents = platform::testing::present_count(window);
+    advance(1000);
+    EXPECT_EQ(shown(picture), c.held);
+    EXPECT_EQ(picture.current_frame() > frame, c.frames_counted);
+    EXPECT_EQ(platform::testing::present_count(window), presents);
+
+    if (c.disable) {
+      picture.disabled(0);
+    } else {
+      picture.playing(1);
+    }
+    std::set<gfx::Argb> colours;
+    for (int step = 0; step < 8; ++step) {
+      advance(100);
+      colours.insert(shown(picture));
+    }
+    EXPECT_GE(colours.size(), 2u);
+    picture.destroy();
+    host.reset();
+    platform::window::destroy(window);
+    window = 0;
+  }
 }
 
 TEST_F(PictureTest, ZeroDelaysBecomeTenthsOfASecondWhenFixed) {

@@ -34,12 +34,14 @@ TEST_F(ControlTest, RebindingKeepsThePlaceAnd515MatchesOnlyDoubleClicks) {
   EXPECT_EQ(c->count(513), 2);  // on_event sees both presses as 513
 }
 
-TEST_F(ControlTest, HandlersOfPartsGetTheirParentFirst) {
+TEST_F(ControlTest, OnlyHandlersBoundForPartsGetTheParentFirst) {
   auto parent = probe(window, {10, 10, 100, 100});
   auto child = probe(parent.get(), {20, 20, 30, 30});
+  auto other_child = probe(parent.get(), {60, 20, 30, 30});
   Ex_Control* got_parent = nullptr;
   Ex_Control* got_control = nullptr;
   Ex_Control* plain = nullptr;
+  Ex_Control* plain_child = nullptr;
   child->bind_event(dui::event::click, Ex_Control::ChildEventHandler([&](Ex_Control* p, Ex_Control* c, int code,
                                                                           dui::WParam, dui::LParam lparam) {
                       got_parent = p;
@@ -50,12 +52,18 @@ TEST_F(ControlTest, HandlersOfPartsGetTheirParentFirst) {
   parent->bind_event(dui::event::click,
                      Ex_Control::EventHandler([&](Ex_Control* c, int, dui::WParam, dui::LParam) { plain = c; }));
 
+  // The plain form on a part still gets the part itself first.
+  other_child->bind_event(dui::event::click,
+                          Ex_Control::EventHandler([&](Ex_Control* c, int, dui::WParam, dui::LParam) { plain_child = c; }));
+
   EXPECT_EQ(dui::fire_event(child.get(), dui::event::click, 0, 7), -1);
   dui::fire_event(parent.get(), dui::event::click, 0, 0);
+  dui::fire_event(other_child.get(), dui::event::click, 0, 0);
 
   EXPECT_EQ(got_parent, parent.get());
   EXPECT_EQ(got_control, child.get());
   EXPECT_EQ(plain, parent.get());
+  EXPECT_EQ(plain_child, other_child.get());
   EXPECT_EQ(dui::fire_event(nullptr, dui::event::click, 0, 0), 0);
 }
 
@@ -198,19 +206,37 @@ TEST_F(ControlTest, CrossFadeBlendsTheNewImageInOverFourFrames) {
   EXPECT_EQ(c->animation_frame(), 4);
 }
 
-TEST_F(ControlTest, SlideDownMovesBothImagesByTheFrameOffset) {
+// After the first of four frames the offset is a quarter of the 40-pixel control: the new
+// image covers the 10 pixels it slides in from, the old one the rest, nothing lands outside.
+TEST_F(ControlTest, SlidesMoveBothImagesByTheFrameOffset) {
   platform::testing::use_manual_clock(true);
-  dui::ControlOptions options;
-  options.animation_effect = dui::transition::slide_down;
-  auto c = probe(window, {40, 40, 40, 40}, 0xFFFF0000, options);
-  pump();
-  c->animation_frames(4, 10);
-  c->set_colour(0xFF0000FF);
-  c->repaint();
-  platform::testing::advance_clock(10);  // offset 10: new image on top 10 rows
-  EXPECT_EQ(pixel(50, 45), 0xFF0000FFu);
-  EXPECT_EQ(pixel(50, 55), 0xFFFF0000u);
-  EXPECT_EQ(pixel(50, 85) & 0xFFFFFFu, 0xFFFFFFu);  // nothing outside the control's bounds
+  struct Case {
+    int effect;
+    int new_x, new_y;  // a pixel of the new image after one frame
+    int old_x, old_y;  // a pixel still showing the old image
+    int out_x, out_y;  // beyond the side the old image slides out of
+  };
+  for (const Case& c : {Case{dui::transition::slide_down, 60, 45, 60, 55, 60, 85},
+                        Case{dui::transition::slide_up, 60, 75, 60, 65, 60, 35},
+                        Case{dui::transition::slide_right, 45, 60, 55, 60, 85, 60},
+                        Case{dui::transition::slide_left, 75, 60, 65, 60, 35, 60}}) {
+    SCOPED_TRACE(c.effect);
+    dui::ControlOptions options;
+    options.animation_effect = c.effect;
+    auto control = probe(window, {40, 40, 40, 40}, 0xFFFF0000, options);
+    pump();
+    control->animation_frames(4, 10);
+    control->set_colour(0xFF0000FF);
+    control->repaint();
+    platform::testing::advance_clock(10);
+    EXPECT_EQ(pixel(c.new_x, c.new_y), 0xFF0000FFu);
+    EXPECT_EQ(pixel(c.old_x, c.old_y), 0xFFFF0000u);
+    EXPECT_EQ(pixel(c.out_x, c.out_y) & 0xFFFFFFu, 0xFFFFFFu);
+    platform::testing::advance_clock(30);
+    EXPECT_EQ(pixel(c.old_x, c.old_y), 0xFF0000FFu);  // the last frame shows only the new image
+    control->destroy();
+    pump();
+  }
 }
 
 TEST_F(ControlTest, DestroyLeavesTheHostWithoutReferences) {

@@ -106,6 +106,68 @@ TEST_F(HostPaintingTest, CornerRadiusShapesFrameAndClip) {
   }
 }
 
+// A red skin on a blue background: with image_frame the edges fade into the blue, the right
+// (and bottom) ones for an image at (5, 5), all four for a centred one; the middle stays red.
+TEST_F(HostPaintingTest, SkinEdgesFadeIntoTheBackgroundColour) {
+  struct Case {
+    int placement, image_frame;
+    pw::point left, middle, right;  // near the image's left edge, inside, near its right edge
+    bool left_faded, right_faded;
+  };
+  for (const Case& c : {Case{0, 1, {8, 60}, {60, 60}, {200, 60}, false, true},
+                        Case{0, 0, {8, 60}, {60, 60}, {200, 60}, false, false},
+                        Case{2, 1, {52, 127}, {152, 127}, {247, 127}, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "placement " << c.placement << ", frame " << c.image_frame);
+    dui::HostOptions options;
+    options.skin_image = solid_png(200, 150, 0xFFFF0000);
+    options.background_colour = 0xFF0000;  // blue
+    options.image_placement = c.placement;
+    options.image_frame = c.image_frame;
+    make_host(300, 250, options);
+    const gfx::Bitmap& bg = host->background_copy();
+    const auto blue_wins = [&](pw::point p) { return gfx::blue_of(bg.pixel(p.x, p.y)) > gfx::red_of(bg.pixel(p.x, p.y)); };
+    EXPECT_EQ(blue_wins(c.left), c.left_faded);
+    EXPECT_FALSE(blue_wins(c.middle));
+    EXPECT_EQ(blue_wins(c.right), c.right_faded);
+    host.reset();
+    pw::destroy(window);
+    window = 0;
+  }
+}
+
+// A layered window draws its shadow in the four pixels outside its frame, strongest nearest
+// the frame, in the shadow colour (black unless set); a window that is not layered has none.
+TEST_F(HostPaintingTest, LayeredWindowsDrawTheirShadowInItsColour) {
+  struct Case {
+    int window_alpha;
+    std::optional<dui::Colour> shadow_colour;
+    bool shadow;
+    bool red;
+  };
+  for (const Case& c : {Case{-1, std::nullopt, false, false}, Case{255, std::nullopt, true, false},
+                        Case{255, 0x0000FF, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.window_alpha << " " << c.shadow_colour.value_or(-1));
+    dui::HostOptions options;
+    options.window_alpha = c.window_alpha;
+    make_host(300, 200, options);
+    if (c.shadow_colour) {
+      host->set_shadow_colour(*c.shadow_colour);
+      host->set_background(std::nullopt, std::nullopt, dui::background_mode::present);
+    }
+    const gfx::Bitmap& bg = host->background_copy();
+    const int y = 100;
+    EXPECT_EQ(gfx::alpha_of(bg.pixel(4, y)) > gfx::alpha_of(bg.pixel(2, y)), c.shadow);
+    EXPECT_EQ(gfx::alpha_of(bg.pixel(2, y)) > 0, c.shadow);
+    EXPECT_EQ(gfx::alpha_of(bg.pixel(0, y)), 0);
+    if (c.shadow) {
+      EXPECT_EQ(gfx::red_of(bg.pixel(4, y)) > 200, c.red);
+    }
+    host.reset();
+    pw::destroy(window);
+    window = 0;
+  }
+}
+
 TEST_F(HostPaintingTest, ShowEffectsTakeTenTimedSteps) {
   pt::use_manual_clock(true);
   struct Case {

@@ -136,6 +136,114 @@ TEST_F(HostWindowTest, LeavingTheWindowClearsHover) {
   EXPECT_EQ(leaves, 1);
 }
 
+// A click whose handler runs a modal window: the host loses the activation in the middle of
+// the click and gets it back before the click ends. Afterwards no press is held, the clicked
+// control was told that the mouse left and is no longer hot, so the next move over it enters
+// it again and the next click is a whole click.
+TEST_F(HostWindowTest, AModalWindowOpenedByAClickLeavesNoPressOrHoverBehind) {
+  make_host();
+  auto a = probe(window, {20, 20, 50, 50});
+  a->bind_event(dui::event::click, Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) {
+    pw::create_params params;
+    params.class_name = "HostTestWindow";
+    params.style = pw::WS_POPUP;
+    params.owner = window;
+    params.x = 500;
+    params.y = 300;
+    params.width = 100;
+    params.height = 80;
+    const pw::handle dialog = pw::create(params);
+    pw::show(dialog, pw::SW_SHOWNORMAL);
+    pw::post(dialog, pw::WM_CLOSE);
+    pw::run_modal(dialog);
+  }));
+  pt::mouse_move(window, {30, 30});
+  pt::mouse_down(window, {30, 30});
+  pump();
+  a->seen.clear();
+  pt::mouse_up(window, {30, 30});
+  pump();
+  EXPECT_EQ(a->codes({dui::event::click, dui::event::mouse_leave, dui::event::focus_lost, dui::event::focus_gained}),
+            (std::vector<int>{dui::event::click, dui::event::mouse_leave, dui::event::focus_lost,
+                              dui::event::focus_gained}));
+  EXPECT_EQ(pw::get_active(), window);
+  EXPECT_EQ(host->button_down(), 0);
+  EXPECT_EQ(host->pressed(), nullptr);
+  EXPECT_EQ(pw::get_capture(), 0u);
+  EXPECT_EQ(host->hot(), nullptr);
+
+  a->seen.clear();
+  pt::mouse_move(window, {32, 32});
+  pump();
+  EXPECT_EQ(a->count(dui::event::mouse_enter), 1);
+  a->bind_event(dui::event::click, Ex_Control::EventHandler([](Ex_Control*, int, dui::WParam, dui::LParam) {}));
+  pt::click(window, {32, 32});
+  pump();
+  EXPECT_EQ(a->codes({513, 514, dui::event::click}), (std::vector<int>{513, 514, dui::event::click}));
+}
+
+// WM_SETCURSOR about the host's own window shows the hot control's cursor, else the default
+// one; about another window it changes nothing. It always answers 1.
+TEST_F(HostWindowTest, SetCursorTakesTheHotControlsCursor) {
+  make_host();
+  dui::ControlOptions with_cursor;
+  with_cursor.cursor_id = pw::IDC_CROSS;
+  auto pointer = probe(window, {20, 20, 50, 50}, 0xFFFF0000, with_cursor);
+  auto plain = probe(window, {100, 20, 50, 50});
+  struct Case {
+    pw::point mouse;
+    bool about_this_window;
+    pw::cursor expected;
+  };
+  const pw::cursor unchanged = pw::load_cursor(pw::IDC_WAIT);
+  for (const Case& c : {Case{{30, 30}, true, pw::load_cursor(pw::IDC_CROSS)}, Case{{110, 30}, true, host->default_cursor()},
+                        Case{{300, 200}, true, host->default_cursor()}, Case{{30, 30}, false, unchanged}}) {
+    SCOPED_TRACE(testing::Message() << c.mouse.x << "," << c.mouse.y << " " << c.about_this_window);
+    pt::mouse_move(window, c.mouse);
+    pump();
+    pw::set_cursor(unchanged);
+    const pw::wparam about = c.about_this_window ? static_cast<pw::wparam>(window) : static_cast<pw::wparam>(window + 1);
+    EXPECT_EQ(pw::send(window, pw::WM_SETCURSOR, about, 0), 1);
+    EXPECT_EQ(pw::get_cursor(), c.expected);
+  }
+}
+
+// With drag_anywhere a press on no control, or on one that takes no presses, moves the window;
+// a press on a control that takes it does not, nor does any press without drag_anywhere.
+TEST_F(HostWindowTest, DraggingAnywhereButOnAControlMovesTheWindow) {
+  struct Case {
+    int drag_anywhere;
+    pw::point at;
+    bool moves;
+  };
+  for (const Case& c : {Case{1, {300, 200}, true}, Case{1, {110, 30}, true}, Case{1, {30, 30}, false},
+                        Case{0, {300, 200}, false}}) {
+    SCOPED_TRACE(testing::Message() << c.drag_anywhere << " at " << c.at.x << "," << c.at.y);
+    dui::HostOptions options;
+    options.drag_anywhere = c.drag_anywhere;
+    make_host(400, 300, options);
+    auto takes_presses = probe(window, {20, 20, 50, 50});
+    dui::ControlOptions no_presses;
+    no_presses.focusable = 0;
+    auto decoration = probe(window, {100, 20, 50, 50}, 0xFF00FF00, no_presses);
+    const pw::rect before = pw::window_rect(window);
+    const pw::point from = pw::client_to_screen(window, c.at);
+    pt::mouse_move(window, c.at);
+    pt::mouse_down(window, c.at);
+    pt::mouse_move(window, pw::screen_to_client(window, {from.x + 30, from.y + 20}));
+    pt::mouse_up(window, pw::screen_to_client(window, {from.x + 30, from.y + 20}));
+    pump();
+    const pw::rect after = pw::window_rect(window);
+    EXPECT_EQ(after.left - before.left, c.moves ? 30 : 0);
+    EXPECT_EQ(after.top - before.top, c.moves ? 20 : 0);
+    takes_presses.reset();
+    decoration.reset();
+    host.reset();
+    pw::destroy(window);
+    window = 0;
+  }
+}
+
 TEST_F(HostWindowTest, CaptionLayoutAndMinimumSize) {
   dui::set_caption_parts(probe_caption_parts());
   dui::HostOptions options;
