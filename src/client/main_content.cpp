@@ -12,11 +12,6 @@ constexpr const char* kFont = "微软雅黑";
 constexpr int kTickerStart = 512;
 constexpr int kTickerEnd = -512;
 
-std::unique_ptr<MainObjects>& objects_slot() {
-  static std::unique_ptr<MainObjects> objects;
-  return objects;
-}
-
 struct ButtonLayout {
   int left, top, width, height;
   const char* caption;
@@ -98,12 +93,6 @@ void create_label(dui::Ex_Label& label, dui::WindowHandle window, int left, int 
 }
 
 }  // namespace
-
-void construct_program_objects() { objects_slot() = std::make_unique<MainObjects>(); }
-
-void destroy_program_objects() { objects_slot().reset(); }
-
-MainObjects& main_objects() { return *objects_slot(); }
 
 void build_main_content(MainObjects& objects, dui::WindowHandle window, const ContentRoutines& routines) {
   create_list(objects.resource_list, window, routines);

@@ -2,8 +2,8 @@
 // for the next time), or registers a new account. Button 1's caption is the window's mode.
 #pragma once
 
-#include "dialogs/member_context.h"
 #include "dialogs/form_window.h"
+#include "dialogs/member_context.h"
 #include "platform/forms.h"
 
 #include <memory>
