@@ -76,8 +76,9 @@ void BM_CategoryLoadToPaintedList(benchmark::State& state) {
   ConnectionPtr connection = db ? db->connect() : nullptr;
   if (!connection) return state.SkipWithError("no test database server");
   ListOnHost on_host;
+  CategoryLoader loader;
   for (auto _ : state) {
-    category_loader().load(kCategory, connection.get(), on_host.screens);
+    loader.load(kCategory, connection.get(), on_host.screens);
     pump();  // the list paints the rows in view and presents them
   }
   if (on_host.list.row_count() != state.range(0)) state.SkipWithError("the list was not filled");
@@ -128,7 +129,6 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     reset_program_state();
-    construct_program_objects();
     auto window = std::make_unique<MainWindow>(startup_options(*db, page));
     state.ResumeTiming();
     window->load();
@@ -137,7 +137,6 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     pump();
     memory_kb = resident_kb();
     window.reset();
-    destroy_program_objects();
     state.ResumeTiming();
   }
   state.counters["rows_listed"] = static_cast<double>(state.range(0));

@@ -89,9 +89,4 @@ int CategoryLoader::fill(community::sql::Category category, community::Connectio
   return static_cast<int>(count);
 }
 
-CategoryLoader& category_loader() {
-  static CategoryLoader loader;
-  return loader;
-}
-
 }  // namespace client

@@ -43,7 +43,4 @@ class CategoryLoader {
   std::array<std::string, 5> cells_;
 };
 
-// The program's loader.
-CategoryLoader& category_loader();
-
 }  // namespace client

@@ -17,11 +17,6 @@ constexpr int kTickerMinimumWidth = 512;
 // Wide enough for any announcement a settings row holds in one line of the label's font.
 constexpr int kTickerMaximumWidth = 32767;
 
-std::unique_ptr<MainObjects>& objects_slot() {
-  static std::unique_ptr<MainObjects> objects;
-  return objects;
-}
-
 struct ButtonLayout {
   int left, top, width, height;
   const char* caption;
@@ -103,12 +98,6 @@ void create_label(dui::Ex_Label& label, dui::WindowHandle window, int left, int 
 }
 
 }  // namespace
-
-void construct_program_objects() { objects_slot() = std::make_unique<MainObjects>(); }
-
-void destroy_program_objects() { objects_slot().reset(); }
-
-MainObjects& main_objects() { return *objects_slot(); }
 
 void build_main_content(MainObjects& objects, dui::WindowHandle window, const ContentRoutines& routines) {
   create_list(objects.resource_list, window, routines);

@@ -39,7 +39,8 @@ inline constexpr int transfer = 5;
 inline constexpr int submit = 6;
 }  // namespace button_index
 
-// The program-wide objects, made before any window and kept to the end of the program.
+// The main window's content, made with the main window (before its host exists: the
+// framework's edit menu is among them) and destroyed after it.
 struct MainObjects {
   dui::Ex_ListView resource_list;
   std::array<dui::Ex_Label, 100> main_labels;
@@ -47,12 +48,6 @@ struct MainObjects {
   dui::Ex_Window main_host;
   std::array<dui::Ex_ImageButton, 100> main_buttons;
 };
-
-// Makes the objects (the start sequence) and destroys them (the exit routine).
-void construct_program_objects();
-void destroy_program_objects();
-// The objects; only between construct and destroy.
-MainObjects& main_objects();
 
 // What the content's controls do when used.
 struct ContentRoutines {

@@ -6,10 +6,10 @@
 #include "client/member_panel.h"
 #include "client/program_state.h"
 #include "client/resource_actions.h"
-#include "community/statements.h"
-#include "deployment.h"
 #include "community/restart.h"
 #include "community/server_failure.h"
+#include "community/statements.h"
+#include "deployment.h"
 #include "dialogs/update_window.h"
 #include "quenbo_resources.h"
 
@@ -22,31 +22,19 @@ constexpr const char* kTicker = "时钟2";
 constexpr const char* kSpareTimer = "时钟1";
 constexpr const char* kMenu = "操作";
 
-// Reads the settings row into the program state; false when it could not be read.
-bool read_settings(community::Connection* connection, ProgramState& state) {
-  if (!community::db_execute(connection, community::sql::settings_select())) return false;
-  community::RecordSetPtr row = community::db_get_record_set(connection);
-  if (!community::db_read_field(row.get(), "版本", state.latest_version)) return false;
-  community::db_read_field(row.get(), "公告", state.announcement_text);
-  community::db_read_field(row.get(), "更新内容", state.update_notes);
-  community::db_read_field(row.get(), "下载地址", state.download_url);
-  return true;
-}
-
-void load_category(community::sql::Category category) {
-  category_loader().load(category, main_connection_for_action(), browser_screens(main_objects()));
-}
-
 }  // namespace
 
 MainWindow::MainWindow(StartupOptions options)
-    : options_(std::move(options)), form_(std::make_unique<forms::Form>(layout())) {
+    : options_(std::move(options)),
+      objects_(std::make_unique<MainObjects>()),
+      visit_counter_(options_.visit_counter),
+      form_(std::make_unique<forms::Form>(layout())) {
   if (options_.site_id.empty()) options_.site_id = deployment::stats_site_id;
   form_->on_create([this] { on_create(); });
   form_->on_timer(kTicker, [this] { on_ticker(); });
-  form_->on_menu(menu_item::open, [] { open_resource(main_objects().resource_list); });
+  form_->on_menu(menu_item::open, [this] { open_resource(objects_->resource_list); });
   form_->on_destroy([] { platform::window::post_quit(0); });
-  form_->on_menu(menu_item::copy_address, [] { copy_resource_address(main_objects().resource_list); });
+  form_->on_menu(menu_item::copy_address, [this] { copy_resource_address(objects_->resource_list); });
 }
 
 MainWindow::~MainWindow() { program_state().finish_startup = nullptr; }
@@ -74,22 +62,23 @@ void MainWindow::on_create() {
   // The content is built here, on the user-interface thread, so that it exists before the
   // first load; the load and the announcement follow the connection and settings step.
   ContentRoutines routines;
-  routines.load_category = load_category;
-  routines.show_member_panel = [] { if (program_state().show_member_panel) program_state().show_member_panel(); };
-  routines.open_transfer_window = [] { if (program_state().open_transfer_window) program_state().open_transfer_window(); };
-  routines.open_submit_window = [] { if (program_state().open_submit_window) program_state().open_submit_window(); };
+  routines.load_category = [this](community::sql::Category category) { load_category(category); };
+  routines.show_member_panel = [this] { member_panel_->show(); };
+  routines.open_transfer_window = [this] { member_panel_->open_transfer_window(); };
+  routines.open_submit_window = [this] { member_panel_->open_submit_window(); };
   routines.list_double_click = [this] { on_list_double_click(); };
-  MainObjects& objects = main_objects();
+  MainObjects& objects = *objects_;
   build_main_content(objects, state.main_window_handle, routines);
-  install_member_panel({browser_screens(objects), &objects.main_labels[label_index::coins],
-                        &objects.main_labels[label_index::submissions],
-                        &objects.main_labels[label_index::receipt]});
+  member_panel_ = std::make_unique<MemberPanel>(
+      state, MemberPanelControls{browser_screens(objects), &objects.main_labels[label_index::coins],
+                                 &objects.main_labels[label_index::submissions],
+                                 &objects.main_labels[label_index::receipt]});
   form_->set_timer_interval(kTicker, TickerClock::period_ms);
   ticker_clock_.start(platform::window::tick_count());
 
   result_ = connect_and_check_version();
   if (result_ == StartupResult::update_offered) return;
-  create_announcement(main_objects(), state.main_window_handle, state.announcement_text);
+  create_announcement(*objects_, state.main_window_handle, state.settings.announcement);
   if (result_ == StartupResult::running) load_category(community::sql::Category::source_code);
   else tell_in_main_window(community::server_unreachable_text);
 }
@@ -103,7 +92,7 @@ void MainWindow::attach_host() {
   host.image_placement = 1;
   host.corner_radius = 7;
   host.nine_grid = {};
-  dui::Ex_Window& main_host = main_objects().main_host;
+  dui::Ex_Window& main_host = objects_->main_host;
   main_host.create(program_state().main_window_handle, host);
   main_host.show(dui::window_effect::zoom, options_.show_effect_ms);
   main_host.set_close_effect(dui::window_effect::pop);
@@ -112,8 +101,8 @@ void MainWindow::attach_host() {
 StartupResult MainWindow::connect_and_check_version() {
   ProgramState& state = program_state();
   open_main_connection(options_.database);
-  community::count_visit(options_.site_id, options_.visit_counter);
-  if (!read_settings(state.main_connection.get(), state)) {
+  visit_counter_.count(options_.site_id);
+  if (!community::read_settings_row(state.main_connection.get(), state.settings)) {
     // Without a server the settings are read once an action reaches it.
     if (!state.main_connection) state.finish_startup = [this] { finish_late_startup(); };
     return StartupResult::settings_unreadable;
@@ -123,8 +112,8 @@ StartupResult MainWindow::connect_and_check_version() {
 
 StartupResult MainWindow::check_version() {
   const ProgramState& state = program_state();
-  const dialogs::UpdateSettings update{state.program_version, state.latest_version, state.download_url,
-                                       state.update_notes};
+  const dialogs::UpdateSettings update{state.program_version, state.settings.latest_version,
+                                       state.settings.download_url, state.settings.update_notes};
   return dialogs::offer_update(update, [this] { form_->show(false); }) ? StartupResult::update_offered
                                                                         : StartupResult::running;
 }
@@ -132,22 +121,26 @@ StartupResult MainWindow::check_version() {
 // The settings step start-up could not make: the announcement and the version check.
 void MainWindow::finish_late_startup() {
   ProgramState& state = program_state();
-  if (!read_settings(state.main_connection.get(), state)) return;
-  dui::Ex_Label& announcement = main_objects().main_labels[label_index::announcement];
+  if (!community::read_settings_row(state.main_connection.get(), state.settings)) return;
+  dui::Ex_Label& announcement = objects_->main_labels[label_index::announcement];
   if (announcement.is_live()) {
-    announcement.text("公告：" + state.announcement_text);
+    announcement.text("公告：" + state.settings.announcement);
     fit_announcement(announcement);
   }
   result_ = check_version();
 }
 
 void MainWindow::on_ticker() {
-  dui::Ex_Label& announcement = main_objects().main_labels[label_index::announcement];
+  dui::Ex_Label& announcement = objects_->main_labels[label_index::announcement];
   for (int steps = ticker_clock_.steps_due(platform::window::tick_count()); steps > 0; --steps) {
     if (announcement.is_live()) ticker_step(announcement);
   }
 }
 
 void MainWindow::on_list_double_click() { form_->popup_menu(kMenu); }
+
+void MainWindow::load_category(community::sql::Category category) {
+  loader_.load(category, main_connection_for_action(), browser_screens(*objects_));
+}
 
 }  // namespace client

@@ -3,7 +3,9 @@
 // the community connection, the visit count, the settings row and the version check.
 #pragma once
 
+#include "client/category_loader.h"
 #include "client/main_content.h"
+#include "client/member_panel.h"
 #include "community/database_address.h"
 #include "community/visit_stats.h"
 #include "platform/forms.h"
@@ -42,6 +44,10 @@ class MainWindow {
   // Creates the window; the creation handler runs the start sequence.
   bool load() { return form_->load(); }
   platform::forms::Form& form() { return *form_; }
+  // The content; the framework is started with its edit menu before the window is loaded.
+  MainObjects& objects() { return *objects_; }
+  // The member panel, once the window is created.
+  MemberPanel* member_panel() { return member_panel_.get(); }
   StartupResult startup_result() const { return result_; }
 
  private:
@@ -52,10 +58,17 @@ class MainWindow {
   void finish_late_startup();
   void on_ticker();
   void on_list_double_click();
+  void load_category(community::sql::Category category);
 
   StartupOptions options_;
   StartupResult result_ = StartupResult::pending;
   TickerClock ticker_clock_;
+  // Declared before the form: the content outlives the window it is drawn on.
+  std::unique_ptr<MainObjects> objects_;
+  CategoryLoader loader_;
+  // Made with the content's controls when the window is created.
+  std::unique_ptr<MemberPanel> member_panel_;
+  community::VisitCounter visit_counter_;
   std::unique_ptr<platform::forms::Form> form_;
 };
 

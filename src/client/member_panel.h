@@ -4,12 +4,10 @@
 #pragma once
 
 #include "client/category_loader.h"
-#include "community/datastore.h"
+#include "community/member_summary.h"
 #include "dialogs/member_context.h"
 #include "dui/controls/label.h"
 
-#include <string>
-#include <string_view>
 
 namespace client {
 
@@ -21,28 +19,34 @@ struct MemberPanelControls {
   dui::Ex_Label* receipt = nullptr;
 };
 
-// The member's texts as last read; a failed read keeps them.
-struct MemberTexts {
-  std::string coins;
-  std::string submissions;
-  std::string receipt;
+struct ProgramState;
+
+// The panel on the program's state: its connection, the logged-in member and the reader's
+// balance. Owned by the main window (or a test).
+class MemberPanel {
+ public:
+  MemberPanel(ProgramState& state, const MemberPanelControls& controls);
+
+  // The log-in window when nobody is logged in, else the member screen with the account's row:
+  // "Quenbo币：", "投稿量：" and "消息：" followed by the texts exactly as read (a row that cannot
+  // be read keeps the texts shown before).
+  void show();
+  // What the member dialogs get from the program: its connection, the logged-in member, the
+  // panel, the main window's hint line and caption.
+  dialogs::MemberContext dialog_context();
+  // The member dialogs, opened modally on the program's connection and session.
+  void open_transfer_window();
+  void open_submit_window();
+
+ private:
+  template <typename Window>
+  void run_dialog();
+  void refresh();
+
+  ProgramState& state_;
+  MemberPanelControls controls_;
+  // The submission count and receipt; the balance is the program's reader's balance.
+  community::MemberTexts texts_;
 };
-
-// Switches to the member screen and shows the account's row: "Quenbo币：", "投稿量：" and
-// "消息：" followed by the texts exactly as read.
-void refresh_member_panel(const MemberPanelControls& controls, community::Connection* connection, std::string_view account,
-                          MemberTexts& texts);
-
-// Plugs the panel and the two member dialogs into the program state's routines.
-void install_member_panel(const MemberPanelControls& controls);
-
-// The program's panel: the log-in window when nobody is logged in, else the refreshed panel.
-void show_member_panel();
-// What the member dialogs get from the program: its connection, the logged-in member, the
-// panel, the main window's hint line and caption.
-dialogs::MemberContext member_dialog_context();
-// The member dialogs, opened modally on the program's connection and session.
-void open_transfer_window();
-void open_submit_window();
 
 }  // namespace client

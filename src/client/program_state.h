@@ -1,11 +1,12 @@
-// The program-wide state of the client: the texts and flags every part of the program reads,
-// the community connection, and the routines that other parts of the program plug in (the
-// member panel and the two member dialogs). Touched on the user-interface thread only.
+// The program-wide state of the client: the texts and flags every part of the program reads
+// and the community connection. The main window owns its content; this small object is all the
+// program shares. Touched on the user-interface thread only.
 #pragma once
 
+#include "community/account_session.h"
 #include "community/database_address.h"
 #include "community/datastore.h"
-#include "community/account_session.h"
+#include "community/settings_row.h"
 #include "platform/window.h"
 
 #include <cstdint>
@@ -26,11 +27,7 @@ struct ProgramState {
   // Run once when an action opens the connection start-up could not: the rest of start-up.
   std::function<void()> finish_startup;
 
-  // The settings row.
-  std::string announcement_text;
-  std::string update_notes;
-  std::string download_url;
-  std::string latest_version;
+  community::SettingsRow settings;
 
   // The member who logged in (empty and 0 until then); the member dialogs work on it directly.
   community::AccountSession session;
@@ -39,11 +36,6 @@ struct ProgramState {
   // handed to the desktop.
   std::string reader_balance;
   std::string last_opened_address;
-
-  // Routines of the member side of the window; nothing happens while they are empty.
-  std::function<void()> show_member_panel;
-  std::function<void()> open_transfer_window;
-  std::function<void()> open_submit_window;
 };
 
 ProgramState& program_state();

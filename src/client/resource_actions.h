@@ -9,9 +9,6 @@
 
 namespace client {
 
-// The official account: its resources are free.
-inline constexpr std::string_view official_account = "quenbo";
-
 // True for web addresses the browser may be given: http, https or ftp (scheme in any case)
 // followed by a host, without blanks or control characters.
 bool is_web_address(std::string_view address);

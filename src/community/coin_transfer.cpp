@@ -2,6 +2,7 @@
 #include "community/coin_transfer.h"
 
 #include "community/account_row.h"
+#include "community/server_failure.h"
 #include "community/statements.h"
 
 #include <limits>
@@ -78,6 +79,21 @@ TransferOutcome transfer_coins(Connection* connection, std::string_view account,
   }
   // A transfer whose COMMIT failed changed nothing.
   return outcome == TransferOutcome::done ? TransferOutcome::failed : outcome;
+}
+
+std::string transfer_message(TransferOutcome outcome, unsigned error) {
+  switch (outcome) {
+    case TransferOutcome::amount_below_one: return "转账金额必须大于0";
+    case TransferOutcome::insufficient_balance: return "你的账户余额不足";
+    case TransferOutcome::to_self: return "不能给自己转账";
+    case TransferOutcome::no_such_recipient: return "该收款账户不存在，转账失败";
+    case TransferOutcome::failed: return "转账失败";
+    case TransferOutcome::server_failure: return server_failure_text(error);
+    case TransferOutcome::unconfirmed: return "网络中断，转账结果未能确认，请稍后查看余额，确认前不要重复转账";
+    case TransferOutcome::silent_failure: return {};
+    case TransferOutcome::done: return "转账成功\r\n温馨提示：Quenbo币以后将支持商城物品购买啦！敬请期待";
+  }
+  return {};
 }
 
 }  // namespace community

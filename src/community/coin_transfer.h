@@ -5,6 +5,7 @@
 
 #include "community/datastore.h"
 
+#include <string>
 #include <string_view>
 
 namespace community {
@@ -27,5 +28,9 @@ enum class TransferOutcome {
 // quote the amount text as typed. Account names compare byte for byte.
 TransferOutcome transfer_coins(Connection* connection, std::string_view account,
                                std::string_view recipient, std::string_view amount_text);
+
+// What the sender is told about the outcome; `error` is db_last_error after the transfer. Empty
+// for silent_failure.
+std::string transfer_message(TransferOutcome outcome, unsigned error);
 
 }  // namespace community

@@ -2,7 +2,6 @@
 // partial file that becomes the program file only when it is complete.
 #include "community/download.h"
 
-#include "community/program_control.h"
 #include "platform/net.h"
 #include "platform/services.h"
 #include "platform/text.h"
@@ -78,25 +77,25 @@ class Download {
         // A partial file of another length than the offset would be corrupted by appending.
         resuming_(resume && start_offset >= 0 && file_size(partial_path_) == start_offset) {}
 
-  std::int32_t run() {
+  DownloadResult run() {
     if (!is_web_address(url_)) return fail("更新地址无效", download_bad_address);
-    if (std::int32_t opened = open_request(); opened != download_complete) return opened;
+    if (DownloadResult opened = open_request(); opened.code != download_complete) return opened;
     if (!response_is_acceptable()) return request_.status() == 206 ? fail_incomplete() : fail_refused();
-    if (!open_partial_file()) return end_program_with("创建更新任务出错!");
+    if (!open_partial_file()) return fail_and_end("创建更新任务出错!");
     return save_body();
   }
 
  private:
-  std::int32_t open_request() {
+  DownloadResult open_request() {
     net::HttpOptions options;
     options.header_block = download_header_block(start_offset_, resuming_);
     options.user_agent = "Agent" + std::to_string(services::milliseconds_since_start());
     options.no_cache = true;
     const net::HttpError error = request_.open(url_, options);
-    if (error == net::HttpError::none) return download_complete;
+    if (error == net::HttpError::none) return {};
     // `failed` is the HTTP machinery itself; every other error concerns the address or server.
     if (error == net::HttpError::failed) return fail("Internet连接错误!", download_no_connection);
-    return end_program_with("不能打开该URL!");
+    return fail_and_end("不能打开该URL!");
   }
 
   // A whole body (200), or the rest of the partial file (206 from exactly its end).
@@ -117,7 +116,7 @@ class Download {
     return true;
   }
 
-  std::int32_t save_body() {
+  DownloadResult save_body() {
     const std::int64_t total = static_cast<std::int64_t>(std::min<std::uint64_t>(
         request_.content_length(), static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
     const std::uint32_t start = services::milliseconds_since_start();
@@ -125,7 +124,7 @@ class Download {
     for (;;) {
       const net::HttpError error = request_.read_block(block, download_block_size);
       if (error == net::HttpError::connection_lost) return fail_incomplete();
-      if (error != net::HttpError::none) return end_program_with("读文件出错!");
+      if (error != net::HttpError::none) return fail_and_end("读文件出错!");
       if (block.empty()) return finish(total);
       if (!file_.write(block)) return fail_incomplete();
       done_ += static_cast<std::int64_t>(block.size());
@@ -139,39 +138,34 @@ class Download {
     progress_(clamped(total), clamped(done_), elapsed, clamped(done_ - offset_));
   }
 
-  std::int32_t finish(std::int64_t total) {
+  DownloadResult finish(std::int64_t total) {
     const std::int64_t received = done_ - offset_;
     const bool complete = done_ > 0 && (total == 0 || received == total);
     if (!file_.close() || !complete) return fail_incomplete();
     request_.close();
-    if (!rename_file(partial_path_, file_path_)) return end_program_with("创建更新任务出错!");
+    if (!rename_file(partial_path_, file_path_)) return fail_and_end("创建更新任务出错!");
     make_executable(file_path_);
-    return download_complete;
+    return {};
   }
 
-  std::int32_t fail(std::string_view message, std::int32_t answer) {
-    tell_user(message);
-    return answer;
-  }
+  static DownloadResult fail(std::string_view message, std::int32_t code) { return {code, std::string(message)}; }
 
   // An error page or a redirect is never saved as the program (no file is open yet); the status
   // tells what happened.
-  std::int32_t fail_refused() {
+  DownloadResult fail_refused() {
     return fail("更新服务器没有提供更新文件（HTTP " + std::to_string(request_.status()) + "），请稍后重试",
                 download_incomplete);
   }
 
   // The partial file stays, so that a later download can resume it.
-  std::int32_t fail_incomplete() {
+  DownloadResult fail_incomplete() {
     file_.close();
     return fail("下载的更新文件不完整，请重试", download_incomplete);
   }
 
-  std::int32_t end_program_with(std::string_view message) {
+  DownloadResult fail_and_end(std::string_view message) {
     file_.close();
-    tell_user(message);
-    end_program(0);
-    return download_program_ended;
+    return fail(message, download_ends_program);
   }
 
   std::string url_;
@@ -198,8 +192,8 @@ std::string download_header_block(std::int32_t start_offset, bool resume) {
   return block;
 }
 
-std::int32_t download_file(std::string_view url, std::string_view file_path, const ProgressRoutine& progress,
-                           std::int32_t start_offset, bool resume) {
+DownloadResult download_file(std::string_view url, std::string_view file_path, const ProgressRoutine& progress,
+                             std::int32_t start_offset, bool resume) {
   return Download(url, file_path, progress, start_offset, resume).run();
 }
 

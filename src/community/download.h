@@ -15,13 +15,20 @@ namespace community {
 using ProgressRoutine =
     std::function<void(std::int32_t total, std::int32_t done, std::int32_t elapsed, std::int32_t received)>;
 
-// Answers of download_file.
+// Codes of a download's outcome.
 inline constexpr std::int32_t download_complete = 0;
 inline constexpr std::int32_t download_no_connection = -1;  // "Internet连接错误!"
 inline constexpr std::int32_t download_incomplete = -2;     // "下载的更新文件不完整，请重试"
 inline constexpr std::int32_t download_bad_address = -3;    // "更新地址无效"
-// The program was told to end (only returned when a test keeps it alive).
-inline constexpr std::int32_t download_program_ended = -4;
+// The program must end once the user has read the message: an address that cannot be opened,
+// a file that cannot be created, a failed read.
+inline constexpr std::int32_t download_ends_program = -4;
+
+// How a download ended and what the user is told (empty when complete).
+struct DownloadResult {
+  std::int32_t code = download_complete;
+  std::string message;
+};
 
 inline constexpr std::size_t download_block_size = 10240;
 
@@ -31,11 +38,10 @@ std::string download_header_block(std::int32_t start_offset, bool resume);
 // Downloads url into file_path. The body is saved as file_path + ".part" and renamed to
 // file_path, executable, only once complete: status 200 (or 206 to a Range request) and as
 // many bytes as the content length announced. Resuming continues a ".part" file that holds
-// exactly start_offset bytes (otherwise the download starts over). Failures tell the user;
-// an address that cannot be opened, a file that cannot be created and a failed read end the
-// program.
-std::int32_t download_file(std::string_view url, std::string_view file_path, const ProgressRoutine& progress,
-                           std::int32_t start_offset, bool resume);
+// exactly start_offset bytes (otherwise the download starts over). Shows nothing and ends
+// nothing itself: the caller tells the user and ends the program as the result says.
+DownloadResult download_file(std::string_view url, std::string_view file_path, const ProgressRoutine& progress,
+                             std::int32_t start_offset, bool resume);
 
 // What show_progress changes: a progress bar kept within 0-100 and a status line. The
 // download calls it from its worker thread.

@@ -1,7 +1,6 @@
-// The message box and the program's end, each behind a routine a test may replace.
+// The program's end, behind a routine a test may replace.
 #include "community/program_control.h"
 
-#include "platform/forms.h"
 #include "platform/services.h"
 
 #include <mutex>
@@ -10,28 +9,18 @@ namespace community {
 
 namespace {
 
-std::mutex routines_mutex;
-std::function<void(std::string_view)> message_routine;
+std::mutex routine_mutex;
 std::function<void(int)> end_routine;
 
-template <typename Routine>
-Routine current(const Routine& routine) {
-  std::lock_guard lock(routines_mutex);
-  return routine;
+std::function<void(int)> current_end_routine() {
+  std::lock_guard lock(routine_mutex);
+  return end_routine;
 }
 
 }  // namespace
 
-void tell_user(std::string_view gbk_text) {
-  if (auto routine = current(message_routine)) {
-    routine(gbk_text);
-    return;
-  }
-  platform::forms::message_box(gbk_text, "信息：");
-}
-
 void end_program(int exit_code) {
-  if (auto routine = current(end_routine)) {
+  if (auto routine = current_end_routine()) {
     routine(exit_code);
     return;
   }
@@ -40,13 +29,8 @@ void end_program(int exit_code) {
 
 namespace testing {
 
-void set_message_routine(std::function<void(std::string_view)> routine) {
-  std::lock_guard lock(routines_mutex);
-  message_routine = std::move(routine);
-}
-
 void set_end_routine(std::function<void(int)> routine) {
-  std::lock_guard lock(routines_mutex);
+  std::lock_guard lock(routine_mutex);
   end_routine = std::move(routine);
 }
 

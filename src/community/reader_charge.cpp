@@ -1,6 +1,7 @@
 #include "community/reader_charge.h"
 
 #include "community/account_row.h"
+#include "community/server_failure.h"
 #include "community/statements.h"
 
 namespace community {
@@ -51,6 +52,40 @@ ChargeResult charge_reader(Connection* connection, std::string_view reader, std:
       break;
   }
   return result;
+}
+
+namespace {
+
+constexpr std::string_view no_coin_text = "您的Quenbo币不足，无法打开该资源";
+
+OpeningResult server_failure(Connection* connection) {
+  return {OpeningOutcome::server_failure, server_failure_text(db_last_error(connection))};
+}
+
+}  // namespace
+
+OpeningResult pay_for_opening(Connection* connection, std::string_view reader, std::string_view publisher,
+                              std::string& reader_balance) {
+  if (publisher == official_account) return {OpeningOutcome::open, {}};
+  const AccountRow row = read_account_row(connection, reader);
+  if (row.failed) return server_failure(connection);
+  if (row.found) reader_balance = row.coins;
+  if (publisher == reader) return {OpeningOutcome::open, {}};
+  if (text_to_int(reader_balance) < 1) return {OpeningOutcome::no_coin, std::string(no_coin_text)};
+
+  const ChargeResult charge = charge_reader(connection, reader, publisher);
+  if (!charge.reader_balance.empty()) reader_balance = charge.reader_balance;
+  switch (charge.outcome) {
+    case ChargeOutcome::charged:
+    case ChargeOutcome::no_publisher:
+    case ChargeOutcome::unconfirmed:  // the coin has most likely moved: the reader gets the resource
+      return {OpeningOutcome::open, {}};
+    case ChargeOutcome::no_coin:
+      return {OpeningOutcome::no_coin, std::string(no_coin_text)};
+    case ChargeOutcome::failed:
+      break;
+  }
+  return server_failure(connection);
 }
 
 }  // namespace community

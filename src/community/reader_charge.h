@@ -1,5 +1,6 @@
 // The charge for opening another member's resource: one coin from the reader to the publisher,
-// with the reader's receipt, all or nothing. Any thread; it touches no program state.
+// with the reader's receipt, all or nothing; and the decision whether a resource may be opened.
+// Any thread; it touches no program state.
 #pragma once
 
 #include "community/datastore.h"
@@ -26,5 +27,25 @@ struct ChargeResult {
 // Runs the charge as one SERIALIZABLE transaction. Balances are read again inside it, so
 // concurrent opens and transfers neither create nor lose a coin. Names compare byte for byte.
 ChargeResult charge_reader(Connection* connection, std::string_view reader, std::string_view publisher);
+
+// The official account: its resources are free.
+inline constexpr std::string_view official_account = "quenbo";
+
+enum class OpeningOutcome {
+  open,            // free, or the charge was made (or may have been: the reader gets it)
+  no_coin,         // "您的Quenbo币不足，无法打开该资源"
+  server_failure,  // the balance could not be read or the charge not made; the text tells why
+};
+
+struct OpeningResult {
+  OpeningOutcome outcome = OpeningOutcome::server_failure;
+  std::string message;  // empty when the resource opens
+};
+
+// Whether the reader may open the publisher's resource: the official account's and the
+// reader's own are free, another member's costs one coin (charge_reader). `reader_balance` is
+// the program's copy of the reader's balance; it takes every balance read on the way.
+OpeningResult pay_for_opening(Connection* connection, std::string_view reader, std::string_view publisher,
+                              std::string& reader_balance);
 
 }  // namespace community

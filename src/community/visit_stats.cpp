@@ -6,10 +6,10 @@
 #include "platform/services.h"
 #include "platform/text.h"
 
+#include <utility>
+
 namespace community {
 namespace {
-
-ConnectionPtr g_stats_connection;
 
 std::string with_quotes(std::string_view delimiter) {
   static constexpr std::string_view kQuoteWord = "#引号";
@@ -64,9 +64,11 @@ VisitCounterSettings deployment_visit_counter() {
   return settings;
 }
 
-std::string count_visit(std::string_view site_id, const VisitCounterSettings& settings) {
-  g_stats_connection = connect(settings.database);
-  Connection* stats = g_stats_connection.get();
+VisitCounter::VisitCounter(VisitCounterSettings settings) : settings_(std::move(settings)) {}
+
+std::string VisitCounter::count(std::string_view site_id) {
+  connection_ = connect(settings_.database);
+  Connection* stats = connection_.get();
 
   std::string page_views, stored_address, state;
   read_first(stats, sql::stats_account_select(stats, site_id),
@@ -77,13 +79,11 @@ std::string count_visit(std::string_view site_id, const VisitCounterSettings& se
   const platform::services::LocalDate today = platform::services::local_date();
   sql::db_update(stats, sql::page_views_update(stats, site_id, text_to_int(page_views) + 1));
 
-  const std::string address = text_between(fetch_page(settings), "[", "]");
+  const std::string address = text_between(fetch_page(settings_), "[", "]");
   if (address != stored_address) {
     sql::db_insert(stats, sql::visit_address_insert(stats, site_id, address, today.month, today.day));
   }
   return std::string(site_id);
 }
-
-Connection* stats_connection() { return g_stats_connection.get(); }
 
 }  // namespace community

@@ -1,9 +1,7 @@
 // The log-in window: its form, the remembered account, log-in and registration.
 #include "dialogs/login_window.h"
 
-#include "community/account_row.h"
-#include "community/statements.h"
-#include "community/server_failure.h"
+#include "community/account_access.h"
 #include "platform/services.h"
 
 namespace dialogs {
@@ -18,11 +16,9 @@ constexpr std::string_view config_section = "Config";
 constexpr std::string_view account_key = "account";
 constexpr std::string_view password_key = "password";
 constexpr std::size_t profile_buffer_size = 10240;
-constexpr std::size_t minimum_length = 6;  // GBK bytes, for account and password alike
 
 constexpr std::string_view login_title = "信息：";
 constexpr std::string_view register_title = "提示：";
-constexpr std::string_view banned_state = "封禁";
 
 std::string remembered(std::string_view key) {
   return services::read_profile_string(config_section, key, "", remembered_account_file(), profile_buffer_size);
@@ -33,10 +29,6 @@ void remember(const std::string& account, const std::string& password) {
   const std::string file = remembered_account_file();
   services::write_profile_string(config_section, account_key, account, file, services::FileAccess::owner_only);
   services::write_profile_string(config_section, password_key, password, file, services::FileAccess::owner_only);
-}
-
-bool too_short(const std::string& account, const std::string& password) {
-  return account.size() < minimum_length || password.size() < minimum_length;
 }
 
 }  // namespace
@@ -96,23 +88,12 @@ void LoginWindow::on_submit_click() {
 }
 
 void LoginWindow::log_in(const std::string& account, const std::string& password) {
-  if (too_short(account, password)) {
-    forms::message_box("账号密码不能少于6位", login_title);
+  const community::LogInResult result = community::check_log_in(context_.main_connection, account, password);
+  if (result.outcome != community::LogInOutcome::logged_in) {
+    forms::message_box(result.message, login_title);
     return;
   }
-  // The server's collation may match names without regard to case; the names must be equal.
-  const community::AccountRow row = community::read_account_row(context_.main_connection, account);
-  if (row.failed) {
-    forms::message_box(community::server_failure_text(row.error), login_title);
-  } else if (!row.found || row.account != account) {
-    forms::message_box("账号不存在", login_title);
-  } else if (row.password != password) {
-    forms::message_box("密码错误", login_title);
-  } else if (row.state == banned_state) {
-    forms::message_box("帐号已被封禁，封号原因：恶意刷取Quenbo币或恶意投稿", login_title);
-  } else {
-    complete_log_in(account, password);
-  }
+  complete_log_in(account, password);
 }
 
 void LoginWindow::complete_log_in(const std::string& account, const std::string& password) {
@@ -131,27 +112,10 @@ void LoginWindow::complete_log_in(const std::string& account, const std::string&
 }
 
 void LoginWindow::register_account(const std::string& account, const std::string& password) {
-  if (too_short(account, password)) {
-    forms::message_box("账号密码不能少于6位", register_title);
-    return;
-  }
-  community::Connection* connection = context_.main_connection;
-  const community::AccountRow row = community::read_account_row(connection, account);
-  if (row.failed) {
-    forms::message_box(community::server_failure_text(row.error), register_title);
-    return;
-  }
-  if (row.found && row.account == account) {
-    forms::message_box("注册失败，该账号已被注册", register_title);
-    return;
-  }
-  if (!community::sql::db_insert(connection, community::sql::account_insert(connection, account, password))) {
-    forms::message_box("账号注册失败", register_title);
-    return;
-  }
-  community::sql::db_insert(connection, community::sql::welcome_receipt_insert(connection, account));
-  show_mode(login_caption);
-  forms::message_box("账号注册成功", register_title);
+  const community::RegistrationResult result =
+      community::register_account(context_.main_connection, account, password);
+  if (result.outcome == community::RegistrationOutcome::registered) show_mode(login_caption);
+  forms::message_box(result.message, register_title);
 }
 
 }  // namespace dialogs

@@ -3,8 +3,8 @@
 // link switches to the other mode.
 #pragma once
 
-#include "dialogs/member_context.h"
 #include "dialogs/form_window.h"
+#include "dialogs/member_context.h"
 #include "platform/forms.h"
 
 #include <memory>

@@ -1,12 +1,11 @@
-// The submission window: its form, the form check and the proposal's statements.
+// The submission window: its form and the confirm button.
 #include "dialogs/submit_window.h"
 
-#include "community/statements.h"
+#include "community/submission.h"
 
 namespace dialogs {
 
 namespace forms = platform::forms;
-namespace sql = community::sql;
 namespace controls = submit_controls;
 
 namespace {
@@ -14,18 +13,6 @@ namespace {
 constexpr std::string_view message_title = "信息：";
 
 }  // namespace
-
-bool submission_filled_in(std::string_view title, std::string_view description) {
-  return title.size() >= 2 || description.size() >= 6;
-}
-
-std::string_view submission_failure_text(unsigned error) {
-  constexpr unsigned data_too_long = 1406;
-  constexpr unsigned incorrect_string_value = 1366;
-  if (error == data_too_long) return "投稿失败：标题、说明或地址太长，请缩短后重试";
-  if (error == incorrect_string_value) return "投稿失败：内容中有无法保存的字符，请修改后重试";
-  return "投稿失败，原因可能是：服务器地址错误，或网络问题";
-}
 
 SubmitWindow::SubmitWindow(MemberContext context)
     : FormWindow(layout()), context_(std::move(context)) {
@@ -59,32 +46,23 @@ void SubmitWindow::on_confirm_click() {
   if (!context_.session) return;
   const std::string title = form_->text(controls::title);
   const std::string description = form_->text(controls::description);
-  if (!submission_filled_in(title, description)) {
-    forms::message_box("请认真填写要发布的资源", message_title, forms::MessageIcon::information);
-    return;
-  }
-  community::Connection* connection = context_.main_connection;
-  const std::string& account = context_.session->current_account;
   const std::string address = form_->text(controls::address);
   const std::string category = form_->text(controls::category);
-  // The proposal and the member's two notes about it are kept together or not at all.
-  const community::TransactionResult result = community::db_transaction(connection, [&] {
-    const bool stored =
-        sql::db_insert(connection, sql::submission_insert(connection, account, title, description, address, category)) &&
-        sql::db_update(connection, sql::under_review_update(connection, account)) &&
-        sql::db_update(connection, sql::submission_receipt_update(connection, account));
-    return stored ? community::TransactionEnd::commit : community::TransactionEnd::roll_back;
-  });
-  if (result == community::TransactionResult::unconfirmed) {
-    forms::message_box("网络中断，投稿结果未能确认，请稍后在个人中心查看，确认前不要重复投稿", message_title);
-    return;
-  }
-  if (result != community::TransactionResult::committed) {
-    forms::message_box(submission_failure_text(community::db_last_error(connection)), message_title);
-    return;
+  const community::SubmissionResult result = community::submit_proposal(
+      context_.main_connection, context_.session->current_account, {title, description, address, category});
+  switch (result.outcome) {
+    case community::SubmissionOutcome::not_filled_in:
+      forms::message_box(result.message, message_title, forms::MessageIcon::information);
+      return;
+    case community::SubmissionOutcome::unconfirmed:
+    case community::SubmissionOutcome::failed:
+      forms::message_box(result.message, message_title);
+      return;
+    case community::SubmissionOutcome::submitted:
+      break;
   }
   if (context_.show_member_panel) context_.show_member_panel();
-  forms::message_box("投稿成功，进入官方审核\r\n审核时间为12小时内！", message_title, forms::MessageIcon::information);
+  forms::message_box(result.message, message_title, forms::MessageIcon::information);
   form_->destroy();
 }
 

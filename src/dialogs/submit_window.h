@@ -2,8 +2,8 @@
 // address, category) for review. A successful submission closes the window.
 #pragma once
 
-#include "dialogs/member_context.h"
 #include "dialogs/form_window.h"
+#include "dialogs/member_context.h"
 #include "platform/forms.h"
 
 #include <memory>
@@ -20,13 +20,6 @@ inline constexpr std::string_view address = "edit3";
 inline constexpr std::string_view category = "combo1";
 inline constexpr std::string_view confirm = "button1";
 }  // namespace submit_controls
-
-// A proposal is worth sending when its title has 2 GBK bytes or its description 6.
-bool submission_filled_in(std::string_view title, std::string_view description);
-
-// What the member is told when the server refused the proposal: a text too long for its
-// column or one it cannot store are the member's to mend; anything else is the connection's.
-std::string_view submission_failure_text(unsigned error);
 
 class SubmitWindow : public FormWindow {
  public:

@@ -4,6 +4,7 @@
 #include "community/download.h"
 #include "community/program_control.h"
 #include "community/restart.h"
+#include "dialogs/user_message.h"
 #include "platform/services.h"
 
 namespace dialogs {
@@ -39,10 +40,13 @@ void run_download_job(const std::shared_ptr<forms::Form>& form, const DownloadPl
   form->set_text(controls::status, plan.new_file_name);
   FormProgressDisplay display(*form);
   const community::ProgressRoutine progress = [&](std::int32_t total, std::int32_t done, std::int32_t elapsed,
-                                       std::int32_t received) {
+                                                  std::int32_t received) {
     community::show_progress(display, plan.new_file_name, total, done, elapsed, received);
   };
-  if (community::download_file(plan.url, plan.new_program_path, progress, 0, false) == community::download_complete) {
+  const community::DownloadResult result = community::download_file(plan.url, plan.new_program_path, progress, 0, false);
+  if (!result.message.empty()) tell_user(result.message);
+  if (result.code == community::download_ends_program) community::end_program(0);
+  if (result.code == community::download_complete) {
     form->set_position(controls::progress, 100);
     form->set_text(controls::status, plan.new_file_name + " 更新完成√ ");
     form->set_text(controls::start, launch_caption);
@@ -97,7 +101,7 @@ void UpdateWindow::start_download() {
   new_file_name_ = community::program_file_name_for(settings_.latest_version);
   // A published version with a directory part would place the file outside the program's.
   if (!community::is_bare_file_name(new_file_name_)) {
-    community::tell_user("更新地址无效");
+    tell_user("更新地址无效");
     return;
   }
   DownloadPlan plan{settings_.download_url, new_file_name_, community::path_in_program_directory(new_file_name_)};
@@ -111,7 +115,7 @@ void UpdateWindow::start_download() {
 void UpdateWindow::launch_new_program() {
   // Without a running new program the old one stays: no marker, no ending.
   if (platform::services::start_program(community::path_in_program_directory(new_file_name_)) == 0) {
-    community::tell_user("新版本程序无法启动，请重新下载更新");
+    tell_user("新版本程序无法启动，请重新下载更新");
     form_->set_text(controls::start, start_caption);
     return;
   }

@@ -2,8 +2,8 @@
 #include "client/main_messages.h"
 #include "client/main_window.h"
 #include "client/program_state.h"
-#include "deployment.h"
 #include "community/program_control.h"
+#include "deployment.h"
 #include "dui/controls/caption_button.h"
 #include "dui/core/framework.h"
 #include "http_test_server.h"
@@ -31,7 +31,6 @@ class MainWindowStart : public ::testing::Test {
     dui::init_framework();
     platform::testing::reset_input_and_loop();
     client::reset_program_state();
-    client::construct_program_objects();
 
     directory_ = std::filesystem::temp_directory_path() /
                  ("client-main-" + std::to_string(::getpid()) + "-" +
@@ -59,7 +58,6 @@ class MainWindowStart : public ::testing::Test {
 
   void TearDown() override {
     main_window_.reset();
-    client::destroy_program_objects();
     client::reset_program_state();
     client::testing::set_main_message_routine({});
     community::testing::set_end_routine({});
@@ -80,7 +78,7 @@ class MainWindowStart : public ::testing::Test {
     for (int round = 0; round < 3; ++round) window::pump();
   }
   window::handle handle() { return main_window_->form().handle(); }
-  client::MainObjects& objects() { return client::main_objects(); }
+  client::MainObjects& objects() { return main_window_->objects(); }
   dui::Ex_ListView& list() { return objects().resource_list; }
   void click_button(int index) {
     dui::Ex_ImageButton& button = objects().main_buttons[static_cast<std::size_t>(index)];
@@ -178,8 +176,6 @@ TEST_F(MainWindowStart, AnUnreadableSettingsRowKeepsTheWindowAndSaysSo) {
     if (!c.reachable) options_.database.port = static_cast<unsigned>(test_support::HttpTestServer::closed_port());
     messages_.clear();
     main_window_.reset();
-    client::destroy_program_objects();
-    client::construct_program_objects();
     start();
     EXPECT_EQ(main_window_->startup_result(), client::StartupResult::settings_unreadable);
     EXPECT_EQ(messages_, std::vector<std::string>{"无法连接到社区服务器，请检查网络后重试"});
@@ -276,10 +272,13 @@ TEST_F(MainWindowStart, CategoryButtonsLoadTheirTablesAndLeaveTheMemberScreen) {
   click_button(client::button_index::featured);
   EXPECT_EQ(list().row_count(), std::stoi(count("精品资源")));
 
-  bool member_panel = false;
-  client::program_state().show_member_panel = [&] { member_panel = true; };
+  // A logged-in member's click on 个人中心 shows the member panel with the account's row.
+  client::program_state().session = {"xiaoyu", 1};
   click_button(client::button_index::member);
-  EXPECT_TRUE(member_panel);
+  EXPECT_EQ(list().visible(), 0);
+  EXPECT_EQ(objects().main_buttons[client::button_index::transfer].visible(), 1);
+  EXPECT_EQ(objects().main_labels[client::label_index::coins].text(),
+            "Quenbo币：" + db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='xiaoyu'"));
 }
 
 TEST_F(MainWindowStart, DoubleClickingARowOffersTheMenuAndItsCommandsWork) {

@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
   if (!db.ok()) return 3;
   dui::install_caption_parts();
   dui::init_framework();
-  client::construct_program_objects();
 
   client::StartupOptions options;
   options.database = {db.server().host, db.server().user, db.server().password, db.name(), db.server().port};
@@ -48,10 +47,7 @@ int main(int argc, char** argv) {
   if (!main_window.load()) return 4;
   pump_for(1500);
 
-  client::MainObjects& objects = client::main_objects();
-  client::install_member_panel({client::browser_screens(objects), &objects.main_labels[1], &objects.main_labels[2],
-                                &objects.main_labels[3]});
-  dialogs::LoginWindow login(client::member_dialog_context());
+  dialogs::LoginWindow login(main_window.member_panel()->dialog_context());
   login.load();
   login.form().set_text(dialogs::login_controls::account, "xiaoyu");
   login.form().set_text(dialogs::login_controls::password, "xiaoyu123");
@@ -60,6 +56,5 @@ int main(int argc, char** argv) {
 
   const std::string command = "import -window root -crop 620x540+0+0 +repage '" + file + "'";
   const int saved = std::system(command.c_str());
-  client::destroy_program_objects();
   return saved == 0 ? 0 : 1;
 }

@@ -30,7 +30,9 @@ class MemberPanelTest : public client_test::BrowserFixture {
     forms::testing::clear_recorded();
     client::program_state().program_version = "1.7";
     client::program_state().main_window_handle = window_;
-    client::install_member_panel({screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
+    panel_ = std::make_unique<client::MemberPanel>(client::program_state(),
+                                                   client::MemberPanelControls{screens_, &stand_ins_[3], &stand_ins_[4],
+                                                                               &stand_ins_[5]});
     ASSERT_TRUE(db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,投稿量,回执消息) VALUES "
                         "('alice6','secret1','2','0','欢迎加入Quenbo资源社区'),('bob001','secret1','5','0','');"))
         << db_.error();
@@ -57,6 +59,7 @@ class MemberPanelTest : public client_test::BrowserFixture {
   }
 
   std::string dir_;
+  std::unique_ptr<client::MemberPanel> panel_;
 };
 
 TEST_F(MemberPanelTest, BeforeALogInTheLogInWindowOpensAndTheListStays) {
@@ -68,10 +71,10 @@ TEST_F(MemberPanelTest, BeforeALogInTheLogInWindowOpensAndTheListStays) {
     seen = window::window_rect(active);
     window::post(active, window::WM_CLOSE);
   });
-  client::program_state().show_member_panel();
+  panel_->show();
   window::kill_timer(0, closer);
   // The window that came up had the log-in window's size.
-  dialogs::LoginWindow reference(client::member_dialog_context());
+  dialogs::LoginWindow reference(panel_->dialog_context());
   ASSERT_TRUE(reference.load());
   const window::rect login_size = window::window_rect(reference.form().handle());
   EXPECT_EQ(seen.width(), login_size.width());
@@ -86,13 +89,13 @@ TEST_F(MemberPanelTest, BeforeALogInTheLogInWindowOpensAndTheListStays) {
 
 TEST_F(MemberPanelTest, ShowsTheMembersTextsExactlyAsRead) {
   log_in_directly();
-  client::show_member_panel();
+  panel_->show();
   EXPECT_EQ(panel_texts(), (std::vector<std::string>{"Quenbo币：2", "投稿量：0", "消息：欢迎加入Quenbo资源社区"}));
   expect_member_screen();
 }
 
 TEST_F(MemberPanelTest, LogInThroughTheProgramShowsThePanelAndTheCaption) {
-  dialogs::LoginWindow login(client::member_dialog_context());
+  dialogs::LoginWindow login(panel_->dialog_context());
   ASSERT_TRUE(login.load());
   login.form().set_text(dialogs::login_controls::account, "alice6");
   login.form().set_text(dialogs::login_controls::password, "secret1");
@@ -106,8 +109,8 @@ TEST_F(MemberPanelTest, LogInThroughTheProgramShowsThePanelAndTheCaption) {
 
 TEST_F(MemberPanelTest, TransferAndSubmissionRefreshThePanel) {
   log_in_directly();
-  client::show_member_panel();
-  dialogs::TransferWindow transfer(client::member_dialog_context());
+  panel_->show();
+  dialogs::TransferWindow transfer(panel_->dialog_context());
   ASSERT_TRUE(transfer.load());
   ASSERT_TRUE(db_.run("UPDATE Quenbo登录验证 SET Quenbo币='10' WHERE 账号='alice6';"));
   transfer.form().set_text(dialogs::transfer_controls::recipient, "bob001");
@@ -116,7 +119,7 @@ TEST_F(MemberPanelTest, TransferAndSubmissionRefreshThePanel) {
   EXPECT_EQ(panel_texts()[0], "Quenbo币：6");
   EXPECT_EQ(panel_texts()[2], "消息：您刚刚向用户： bob001 汇款 3 个Quenbo币");
 
-  dialogs::SubmitWindow submit(client::member_dialog_context());
+  dialogs::SubmitWindow submit(panel_->dialog_context());
   ASSERT_TRUE(submit.load());
   submit.form().set_text(dialogs::submit_controls::title, "标题");
   ASSERT_TRUE(submit.form().click(dialogs::submit_controls::confirm));

@@ -2,7 +2,6 @@
 // resuming, and what happens to error pages, cut-off bodies and bad addresses.
 #include "community/download.h"
 
-#include "community/program_control.h"
 #include "http_test_server.h"
 #include "platform/services.h"
 
@@ -36,8 +35,7 @@ const std::string full_block =
     "Accept-Encoding: gzip, deflate\r\n"
     "User-Agent: Mozilla/4.0(compatible; MSIE 6.0; Windows NT 5.0; MyIE2; .NET CLR 1.1.4322)";
 
-// A scratch directory for the files, a server, and the messages and endings the download
-// caused (the program does not really end).
+// A scratch directory for the files, a server, and the messages the downloads answered.
 class DownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,19 +43,17 @@ class DownloadTest : public ::testing::Test {
     dir_ = ::mkdtemp(pattern);
     path_ = dir_ + "/Quenbo资源社区1.8";
     ASSERT_TRUE(server_.listening());
-    community::testing::set_message_routine([this](std::string_view text) { messages_.emplace_back(text); });
-    community::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
   }
   void TearDown() override {
-    community::testing::set_message_routine(nullptr);
-    community::testing::set_end_routine(nullptr);
     fs::remove_all(dir_);
   }
 
   std::int32_t download(const std::string& url, std::int32_t offset = 0, bool resume = false) {
-    return community::download_file(
+    const community::DownloadResult result = community::download_file(
         url, path_, [this](std::int32_t t, std::int32_t d, std::int32_t e, std::int32_t r) { calls_.push_back({t, d, e, r}); },
         offset, resume);
+    if (!result.message.empty()) messages_.push_back(result.message);
+    return result.code;
   }
   std::optional<std::string> saved() const { return services::read_file(path_); }
   std::optional<std::string> partial() const { return services::read_file(path_ + ".part"); }
@@ -71,7 +67,6 @@ class DownloadTest : public ::testing::Test {
   std::string path_;  // GBK
   std::vector<Progress> calls_;
   std::vector<std::string> messages_;
-  std::vector<int> exit_codes_;
 };
 
 }  // namespace
@@ -100,7 +95,6 @@ TEST_F(DownloadTest, SavesTheBodyBlockByBlockWithOneProgressCallPerBlock) {
   EXPECT_TRUE(executable());
   EXPECT_FALSE(partial());
   EXPECT_TRUE(messages_.empty());
-  EXPECT_TRUE(exit_codes_.empty());
 }
 
 TEST_F(DownloadTest, SendsTheHeaderBlockByteForByteWithoutCaching) {
@@ -179,7 +173,6 @@ TEST_F(DownloadTest, IncompleteDownloadsAreNeverSavedAsTheProgram) {
 
     EXPECT_EQ(messages_, std::vector<std::string>{c.message});
     EXPECT_EQ(saved(), program);
-    EXPECT_TRUE(exit_codes_.empty());
   }
 }
 
@@ -191,23 +184,20 @@ TEST_F(DownloadTest, AddressesOtherThanHttpAreRefusedBeforeAnyRequest) {
   }
   EXPECT_TRUE(server_.requests().empty());
   EXPECT_FALSE(saved());
-  EXPECT_TRUE(exit_codes_.empty());
 }
 
 TEST_F(DownloadTest, AnAddressThatCannotBeOpenedEndsTheProgram) {
   const std::string url = "http://127.0.0.1:" + std::to_string(HttpTestServer::closed_port()) + "/new";
-  EXPECT_EQ(download(url), community::download_program_ended);
+  EXPECT_EQ(download(url), community::download_ends_program);
   EXPECT_EQ(messages_, std::vector<std::string>{"不能打开该URL!"});
-  EXPECT_EQ(exit_codes_, std::vector<int>{0});
   EXPECT_FALSE(saved());
 }
 
 TEST_F(DownloadTest, AFileThatCannotBeCreatedEndsTheProgram) {
   server_.serve("/new", {.body = "x"});
   path_ = dir_ + "/missing directory/Quenbo资源社区1.8";
-  EXPECT_EQ(download(server_.url("/new")), community::download_program_ended);
+  EXPECT_EQ(download(server_.url("/new")), community::download_ends_program);
   EXPECT_EQ(messages_, std::vector<std::string>{"创建更新任务出错!"});
-  EXPECT_EQ(exit_codes_, std::vector<int>{0});
 }
 
 // ---- show_progress --------------------------------------------------------------------------

@@ -75,7 +75,7 @@ class CountVisit : public ::testing::Test {
 TEST_F(CountVisit, CountsTheViewAndLogsANewAddressWithTheDate) {
   site("41", "1.2.3.4", "正常");
   page_shows("5.6.7.8");
-  EXPECT_EQ(community::count_visit(kSite, settings_), kSite);
+  EXPECT_EQ(community::VisitCounter(settings_).count(kSite), kSite);
   EXPECT_EQ(pv(), "42");
   EXPECT_EQ(logged(), std::string(kSite) + "|5.6.7.8|9月21");
   ASSERT_EQ(page_.requests().size(), 1u);
@@ -85,7 +85,7 @@ TEST_F(CountVisit, CountsTheViewAndLogsANewAddressWithTheDate) {
 TEST_F(CountVisit, TheStoredAddressIsNotLoggedAgain) {
   site("41", "1.2.3.4", "正常");
   page_shows("1.2.3.4");
-  community::count_visit(kSite, settings_);
+  community::VisitCounter(settings_).count(kSite);
   EXPECT_EQ(pv(), "42");
   EXPECT_EQ(logged(), "");
 }
@@ -96,7 +96,7 @@ TEST_F(CountVisit, OnlyTheNormalStateCounts) {
     db_.run("DELETE FROM Tallyx账号数据;\nDELETE FROM 统计状态;\n");
     site("41", "1.2.3.4", state);
     page_shows("5.6.7.8");
-    community::count_visit(kSite, settings_);
+    community::VisitCounter(settings_).count(kSite);
     EXPECT_EQ(pv(), "41");
     EXPECT_EQ(logged(), "");
     EXPECT_TRUE(page_.requests().empty());
@@ -109,7 +109,7 @@ TEST_F(CountVisit, AnUnreachablePageDoesNotHoldUpStartUp) {
   hanging.delay_ms = 2000;
   page_.serve("/ip", hanging);
   settings_.total_timeout_ms = 500;
-  community::count_visit(kSite, settings_);
+  community::VisitCounter(settings_).count(kSite);
   EXPECT_EQ(pv(), "8");
   // No address could be read: the empty address differs from the stored one and is logged.
   EXPECT_EQ(logged(), std::string(kSite) + "||9月21");
@@ -118,8 +118,9 @@ TEST_F(CountVisit, AnUnreachablePageDoesNotHoldUpStartUp) {
 TEST_F(CountVisit, WithoutADatabaseNothingIsFetched) {
   page_shows("5.6.7.8");
   settings_.database.port = static_cast<unsigned>(test_support::HttpTestServer::closed_port());
-  community::count_visit(kSite, settings_);
-  EXPECT_EQ(community::stats_connection(), nullptr);
+  community::VisitCounter counter(settings_);
+  counter.count(kSite);
+  EXPECT_EQ(counter.connection(), nullptr);
   EXPECT_TRUE(page_.requests().empty());
 }
 

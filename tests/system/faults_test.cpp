@@ -3,16 +3,16 @@
 // running, says what went wrong, loses nothing and works again on a new connection.
 #include "client/member_panel.h"
 #include "client/resource_actions.h"
-#include "community/visit_stats.h"
 #include "community/download.h"
-#include "dialogs/login_window.h"
 #include "community/program_control.h"
+#include "community/visit_stats.h"
+#include "dialogs/login_window.h"
 #include "dialogs/submit_window.h"
 #include "dialogs/transfer_window.h"
 #include "hostile_corpus.h"
-#include "member_actions_fixture.h"
 #include "http_test_server.h"
 #include "ledger_server.h"
+#include "member_actions_fixture.h"
 #include "platform/forms.h"
 
 #include <stdlib.h>
@@ -38,7 +38,9 @@ class FaultsFixture : public system_test::MemberActionsFixture {
 
   void SetUp() override {
     MemberActionsFixture::SetUp();
-    client::install_member_panel({screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
+    panel_ = std::make_unique<client::MemberPanel>(client::program_state(),
+                                                   client::MemberPanelControls{screens_, &stand_ins_[3], &stand_ins_[4],
+                                                                               &stand_ins_[5]});
   }
   // The message boxes shown since the last call.
   static std::vector<std::string> shown() {
@@ -54,21 +56,21 @@ class FaultsFixture : public system_test::MemberActionsFixture {
   }
 
   void log_in(const std::string& account, const std::string& password) {
-    dialogs::LoginWindow window(client::member_dialog_context());
+    dialogs::LoginWindow window(panel_->dialog_context());
     ASSERT_TRUE(window.load(false));
     window.form().set_text(dialogs::login_controls::account, account);
     window.form().set_text(dialogs::login_controls::password, password);
     ASSERT_TRUE(window.form().click(dialogs::login_controls::submit));
   }
   void transfer(const std::string& recipient, const std::string& amount) {
-    dialogs::TransferWindow window(client::member_dialog_context());
+    dialogs::TransferWindow window(panel_->dialog_context());
     ASSERT_TRUE(window.load(false));
     window.form().set_text(dialogs::transfer_controls::recipient, recipient);
     window.form().set_text(dialogs::transfer_controls::amount, amount);
     ASSERT_TRUE(window.form().click(dialogs::transfer_controls::confirm));
   }
   void submit(const std::string& title) {
-    dialogs::SubmitWindow window(client::member_dialog_context());
+    dialogs::SubmitWindow window(panel_->dialog_context());
     ASSERT_TRUE(window.load(false));
     window.form().set_text(dialogs::submit_controls::title, title);
     window.form().set_text(dialogs::submit_controls::description, "说明说明说明");
@@ -77,7 +79,7 @@ class FaultsFixture : public system_test::MemberActionsFixture {
   }
   // As a category click does.
   int load(Category category) {
-    return client::category_loader().load(category, client::main_connection_for_action(), screens_);
+    return loader_.load(category, client::main_connection_for_action(), screens_);
   }
 
   // Every member action and category click while the server cannot be reached: nothing
@@ -130,6 +132,8 @@ class FaultsFixture : public system_test::MemberActionsFixture {
     return db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='" + account + "'");
   }
 
+  client::CategoryLoader loader_;
+  std::unique_ptr<client::MemberPanel> panel_;
 };
 
 class FaultsTest : public FaultsFixture {};
@@ -145,7 +149,7 @@ TEST_F(FaultsTest, WithoutAConnectionEveryActionIsRefusedAndNothingIsWritten) {
   // The member panel keeps the balance last read without a connection.
   client::program_state().session.current_account = "alice1";
   client::program_state().session.logged_in = 1;
-  client::show_member_panel();
+  panel_->show();
   EXPECT_EQ(stand_ins_[3].text(), "Quenbo币：" + client::program_state().reader_balance);
   EXPECT_TRUE(shown().empty());
 }
@@ -168,7 +172,7 @@ TEST(FaultsAtStart, HangingDatabaseAndStatisticsPageGiveUpWithinTheirTimeOuts) {
                        static_cast<unsigned>(test_support::HttpTestServer::closed_port())};
   settings.ip_page_url = "http://127.0.0.1:" + std::to_string(hung.port()) + "/ip";
   started = now_ms();
-  EXPECT_EQ(community::count_visit("Tallyx12345678", settings), "Tallyx12345678");
+  EXPECT_EQ(community::VisitCounter(settings).count("Tallyx12345678"), "Tallyx12345678");
   EXPECT_LT(now_ms() - started, 15000u);
 
   // The database reachable, the page hanging: the visit is still counted, within the time-out.
@@ -179,7 +183,7 @@ TEST(FaultsAtStart, HangingDatabaseAndStatisticsPageGiveUpWithinTheirTimeOuts) {
   settings.connect_timeout_ms = 1000;
   settings.total_timeout_ms = 2000;
   started = now_ms();
-  community::count_visit("Tallyx12345678", settings);
+  community::VisitCounter(settings).count("Tallyx12345678");
   EXPECT_LT(now_ms() - started, 2000u + 3000u);
   EXPECT_EQ(db.value("SELECT PV FROM Tallyx账号数据"), "8");
 }
@@ -190,20 +194,13 @@ TEST(FaultsAtStart, HangingUpdateServerGivesUpAndSaysSo) {
   test_support::HungPort hung;
   char pattern[] = "/tmp/faults_update.XXXXXX";
   const std::string dir = ::mkdtemp(pattern);
-  std::vector<std::string> messages;
-  std::vector<int> endings;
-  community::testing::set_message_routine([&](std::string_view text) { messages.emplace_back(text); });
-  community::testing::set_end_routine([&](int code) { endings.push_back(code); });
   const std::uint32_t started = now_ms();
-  const std::int32_t result = community::download_file("http://127.0.0.1:" + std::to_string(hung.port()) + "/new",
-                                                     dir + "/new", {}, 0, false);
+  const community::DownloadResult result = community::download_file(
+      "http://127.0.0.1:" + std::to_string(hung.port()) + "/new", dir + "/new", {}, 0, false);
   EXPECT_LT(now_ms() - started, 10000u + 5000u);
-  EXPECT_NE(result, community::download_complete);
-  EXPECT_EQ(messages, std::vector<std::string>{"不能打开该URL!"});
-  EXPECT_EQ(endings, std::vector<int>{0});
+  EXPECT_EQ(result.code, community::download_ends_program);
+  EXPECT_EQ(result.message, "不能打开该URL!");
   EXPECT_TRUE(std::filesystem::is_empty(dir));
-  community::testing::set_message_routine(nullptr);
-  community::testing::set_end_routine(nullptr);
   std::filesystem::remove_all(dir);
 }
 

@@ -4,12 +4,12 @@
 #include "client/main_window.h"
 #include "client/member_panel.h"
 #include "community/program_control.h"
-#include "dui/controls/caption_button.h"
-#include "http_test_server.h"
 #include "dialogs/login_window.h"
 #include "dialogs/submit_window.h"
 #include "dialogs/transfer_window.h"
+#include "dui/controls/caption_button.h"
 #include "hostile_corpus.h"
+#include "http_test_server.h"
 #include "member_actions_fixture.h"
 #include "platform/forms.h"
 
@@ -276,7 +276,7 @@ TEST_F(HostileInputTest, RawBytesReachTheStatementsOnlyAsQuotedValues) {
 }
 
 TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
-  client::install_member_panel({screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
+  client::MemberPanel panel(client::program_state(), {screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
   client::program_state().session.current_account = "alice1";
   client::program_state().session.logged_in = 1;
   community::Connection* c = probe_.get();
@@ -291,7 +291,7 @@ TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
     const std::string es = community::db_escape(c, short_text);
     ASSERT_TRUE(community::db_insert(c, "编程源码", "ID='" + es + "',标题='" + es + "',说明='" + e + "',地址='" + es + "'"))
         << h.name;
-    EXPECT_EQ(client::category_loader().load(community::sql::Category::source_code, connection(), screens_), 1) << h.name;
+    EXPECT_EQ(client::CategoryLoader().load(community::sql::Category::source_code, connection(), screens_), 1) << h.name;
     ASSERT_EQ(list_.row_count(), 1) << h.name;
     EXPECT_TRUE(same(list_.get_cell_text(1, 1), short_text)) << h.name;
     EXPECT_TRUE(same(list_.get_cell_text(1, 2), short_text)) << h.name;
@@ -301,7 +301,7 @@ TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
     const std::string receipt = h.text.substr(0, 500);
     ASSERT_TRUE(community::db_update(c, "Quenbo登录验证", "回执消息='" + community::db_escape(c, receipt) + "'", "账号='alice1'"))
         << h.name;
-    client::show_member_panel();
+    panel.show();
     EXPECT_TRUE(same(stand_ins_[5].text(), "消息：" + receipt)) << h.name;
   }
   EXPECT_TRUE(messages_.empty());
@@ -335,7 +335,6 @@ class HostileSettingsTest : public ::testing::Test {
     forms::testing::clear_recorded();
   }
   void TearDown() override {
-    client::destroy_program_objects();
     client::reset_program_state();
     client::testing::set_main_message_routine({});
     community::testing::set_end_routine({});
@@ -369,19 +368,17 @@ TEST_F(HostileSettingsTest, SettingsCellsReachTheProgramByteForByte) {
                                   "语句='0'"))
         << h.name;
     messages_.clear();
-    client::destroy_program_objects();
     client::reset_program_state();
-    client::construct_program_objects();
     {
       client::MainWindow window(options_);
       ASSERT_TRUE(window.load()) << h.name;
       for (int round = 0; round < 3; ++round) platform::window::pump();
       EXPECT_EQ(window.startup_result(), client::StartupResult::running) << h.name;
-      EXPECT_TRUE(same(client::program_state().announcement_text, announcement)) << h.name;
-      EXPECT_TRUE(same(client::program_state().update_notes, announcement)) << h.name;
-      EXPECT_TRUE(same(client::program_state().download_url, address)) << h.name;
-      EXPECT_EQ(client::program_state().latest_version, version) << h.name;
-      EXPECT_TRUE(same(client::main_objects().main_labels[client::label_index::announcement].text(), "公告：" + announcement))
+      EXPECT_TRUE(same(client::program_state().settings.announcement, announcement)) << h.name;
+      EXPECT_TRUE(same(client::program_state().settings.update_notes, announcement)) << h.name;
+      EXPECT_TRUE(same(client::program_state().settings.download_url, address)) << h.name;
+      EXPECT_EQ(client::program_state().settings.latest_version, version) << h.name;
+      EXPECT_TRUE(same(window.objects().main_labels[client::label_index::announcement].text(), "公告：" + announcement))
           << h.name;
       EXPECT_TRUE(messages_.empty()) << h.name;
       EXPECT_TRUE(exit_codes_.empty()) << h.name;

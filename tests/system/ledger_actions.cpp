@@ -2,8 +2,8 @@
 // TransferWindow's "确定"), with what each reports to its user.
 #include "ledger_actions.h"
 
-#include "community/reader_charge.h"
 #include "community/coin_transfer.h"
+#include "community/reader_charge.h"
 
 namespace ledger {
 

@@ -1,8 +1,8 @@
 // The ledger's checks must see what they are there to see: a clean history passes, and a lost
 // write, an untold change or a missing success each count as a violation.
+#include "community/statements.h"
 #include "ledger_actions.h"
 #include "ledger_book.h"
-#include "community/statements.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>

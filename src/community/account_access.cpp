@@ -1,0 +1,47 @@
+// Log-in and registration checks on the accounts table.
+#include "community/account_access.h"
+
+#include "community/account_row.h"
+#include "community/server_failure.h"
+#include "community/statements.h"
+
+namespace community {
+
+namespace {
+
+constexpr std::string_view too_short_text = "账号密码不能少于6位";
+constexpr std::string_view banned_state = "封禁";
+
+bool too_short(std::string_view account, std::string_view password) {
+  return account.size() < minimum_credential_length || password.size() < minimum_credential_length;
+}
+
+}  // namespace
+
+LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password) {
+  if (too_short(account, password)) return {LogInOutcome::too_short, std::string(too_short_text)};
+  const AccountRow row = read_account_row(connection, account);
+  if (row.failed) return {LogInOutcome::server_failure, server_failure_text(row.error)};
+  if (!row.found || row.account != account) return {LogInOutcome::no_such_account, "账号不存在"};
+  if (row.password != password) return {LogInOutcome::wrong_password, "密码错误"};
+  if (row.state == banned_state) {
+    return {LogInOutcome::banned, "帐号已被封禁，封号原因：恶意刷取Quenbo币或恶意投稿"};
+  }
+  return {LogInOutcome::logged_in, {}};
+}
+
+RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password) {
+  if (too_short(account, password)) return {RegistrationOutcome::too_short, std::string(too_short_text)};
+  const AccountRow row = read_account_row(connection, account);
+  if (row.failed) return {RegistrationOutcome::server_failure, server_failure_text(row.error)};
+  if (row.found && row.account == account) {
+    return {RegistrationOutcome::already_registered, "注册失败，该账号已被注册"};
+  }
+  if (!sql::db_insert(connection, sql::account_insert(connection, account, password))) {
+    return {RegistrationOutcome::refused, "账号注册失败"};
+  }
+  sql::db_insert(connection, sql::welcome_receipt_insert(connection, account));
+  return {RegistrationOutcome::registered, "账号注册成功"};
+}
+
+}  // namespace community

@@ -1,0 +1,50 @@
+// Log-in and registration: the checks a member's account and password pass, and the new
+// account's two rows. Each answers an outcome and the text the member is shown.
+#pragma once
+
+#include "community/datastore.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace community {
+
+// Account and password both need this many GBK bytes.
+inline constexpr std::size_t minimum_credential_length = 6;
+
+enum class LogInOutcome {
+  too_short,        // "账号密码不能少于6位"
+  server_failure,   // the account could not be read; the text tells why
+  no_such_account,  // "账号不存在"
+  wrong_password,   // "密码错误"
+  banned,           // "帐号已被封禁，封号原因：恶意刷取Quenbo币或恶意投稿"
+  logged_in,        // no text
+};
+
+struct LogInResult {
+  LogInOutcome outcome = LogInOutcome::server_failure;
+  std::string message;  // empty when logged in
+};
+
+// Checks the account and password against the account's row. The server's collation may match
+// names without regard to case; only the same bytes count as the account.
+LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password);
+
+enum class RegistrationOutcome {
+  too_short,           // "账号密码不能少于6位"
+  server_failure,      // the account could not be looked up; the text tells why
+  already_registered,  // "注册失败，该账号已被注册"
+  refused,             // the account row was refused: "账号注册失败"
+  registered,          // "账号注册成功"
+};
+
+struct RegistrationResult {
+  RegistrationOutcome outcome = RegistrationOutcome::server_failure;
+  std::string message;
+};
+
+// Registers the account: its row (2 coins, the welcome message) and its review receipt.
+RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password);
+
+}  // namespace community
