@@ -2,5 +2,5 @@
 # in one process, each on a data-store connection of its own.
 find_package(Threads REQUIRED)
 add_executable(scale_load ${CMAKE_CURRENT_LIST_DIR}/scale_load.cpp)
-target_link_libraries(scale_load PRIVATE quenbo_client quenbo_dialogs Threads::Threads)
+target_link_libraries(scale_load PRIVATE quenbo_community Threads::Threads)
 quenbo_warnings(scale_load)

@@ -10,9 +10,9 @@
 //
 // With --failover, N members click without pause; after a few seconds COMMAND (which kills a
 // server) runs, and the time from then to each member's next successful click is reported.
-#include "client/datastore.h"
-#include "client/statements.h"
-#include "dialogs/coin_transfer.h"
+#include "community/datastore.h"
+#include "community/statements.h"
+#include "community/coin_transfer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,37 +59,37 @@ std::string rotated_hosts(const std::string& hosts, int by) {
   return out;
 }
 
-client::ConnectionPtr connect(const Options& o, int index) {
-  return client::db_connect(rotated_hosts(o.hosts, index), o.user, o.password, o.database);
+community::ConnectionPtr connect(const Options& o, int index) {
+  return community::db_connect(rotated_hosts(o.hosts, index), o.user, o.password, o.database);
 }
 
 // One click; true when it succeeded as the program would report it.
-bool click(client::Connection* connection, std::mt19937& rng, int transfer_percent) {
+bool click(community::Connection* connection, std::mt19937& rng, int transfer_percent) {
   if (static_cast<int>(rng() % 100) < transfer_percent) {
     const int from = static_cast<int>(rng() % kMembers);
     const int to = (from + 1 + static_cast<int>(rng() % (kMembers - 1))) % kMembers;
-    const auto outcome = dialogs::transfer_coins(connection, member(from), member(to), "1");
-    return outcome != dialogs::TransferOutcome::server_failure && outcome != dialogs::TransferOutcome::unconfirmed &&
-           outcome != dialogs::TransferOutcome::silent_failure;
+    const auto outcome = community::transfer_coins(connection, member(from), member(to), "1");
+    return outcome != community::TransferOutcome::server_failure && outcome != community::TransferOutcome::unconfirmed &&
+           outcome != community::TransferOutcome::silent_failure;
   }
-  const auto category = client::sql::Category::source_code;
-  if (!client::db_execute(connection, client::sql::category_count(category))) return false;
-  if (!client::db_execute(connection, client::sql::category_list(category))) return false;
-  client::RecordSetPtr rows = client::db_get_record_set(connection);
+  const auto category = community::sql::Category::source_code;
+  if (!community::db_execute(connection, community::sql::category_count(category))) return false;
+  if (!community::db_execute(connection, community::sql::category_list(category))) return false;
+  community::RecordSetPtr rows = community::db_get_record_set(connection);
   std::string value;
   do {
-    client::db_read_column(rows.get(), 1, value);
-  } while (client::db_next_row(rows.get()));
+    community::db_read_column(rows.get(), 1, value);
+  } while (community::db_next_row(rows.get()));
   return true;
 }
 
 // Accounts with coins enough for every transfer of the runs.
 bool open_accounts(const Options& o) {
-  client::ConnectionPtr connection = connect(o, 0);
+  community::ConnectionPtr connection = connect(o, 0);
   if (!connection) return false;
   for (int i = 0; i < kMembers; ++i) {
-    client::sql::db_insert(connection.get(), client::sql::account_insert(connection.get(), member(i), "load-password"));
-    if (!client::sql::db_update(connection.get(), client::sql::balance_update(connection.get(), member(i), 1000000))) {
+    community::sql::db_insert(connection.get(), community::sql::account_insert(connection.get(), member(i), "load-password"));
+    if (!community::sql::db_update(connection.get(), community::sql::balance_update(connection.get(), member(i), 1000000))) {
       return false;
     }
   }
@@ -109,7 +109,7 @@ StepResult run_step(const Options& o, int clients) {
   for (int i = 0; i < clients; ++i) {
     threads.emplace_back([&, i] {
       std::mt19937 rng(static_cast<unsigned>(i) * 7919u + static_cast<unsigned>(clients));
-      client::ConnectionPtr connection = connect(o, i);
+      community::ConnectionPtr connection = connect(o, i);
       std::vector<double> mine;
       int failures = 0;
       // Members start spread over the first think time, then each clicks after a random
@@ -164,7 +164,7 @@ int failover(const Options& o) {
   for (int i = 0; i < n; ++i) {
     threads.emplace_back([&, i] {
       std::mt19937 rng(static_cast<unsigned>(i));
-      client::ConnectionPtr connection = connect(o, i);
+      community::ConnectionPtr connection = connect(o, i);
       while (!stop) {
         const bool after_kill = killed;
         const bool ok = connection && click(connection.get(), rng, o.transfer_percent);

@@ -21,19 +21,19 @@ class ClusterFailover : public ::testing::Test {
 
   void SetUp() override { ASSERT_EQ(error_, ""); }
 
-  static client::ConnectionPtr connect_to_all() {
+  static community::ConnectionPtr connect_to_all() {
     std::string hosts;
     for (int node = 0; node < cluster_->nodes(); ++node) {
       hosts += (node ? ",127.0.0.1:" : "127.0.0.1:") + std::to_string(cluster_->node_port(node));
     }
     const test_support::DatabaseServer account = test_support::test_server();
-    return client::db_connect(hosts, account.user, account.password, "");
+    return community::db_connect(hosts, account.user, account.password, "");
   }
   // The node the connection's session is on; -1 when the statement failed.
-  static int node_of(client::Connection* connection) {
-    if (!client::db_execute(connection, "SELECT @@port")) return -1;
+  static int node_of(community::Connection* connection) {
+    if (!community::db_execute(connection, "SELECT @@port")) return -1;
     std::string port;
-    client::db_read_column(client::db_get_record_set(connection).get(), 0, port);
+    community::db_read_column(community::db_get_record_set(connection).get(), 0, port);
     for (int node = 0; node < cluster_->nodes(); ++node) {
       if (std::to_string(cluster_->node_port(node)) == port) return node;
     }
@@ -45,7 +45,7 @@ class ClusterFailover : public ::testing::Test {
 };
 
 TEST_F(ClusterFailover, AKilledNodeCostsAtMostOneStatementAndNoneWhenIdle) {
-  client::ConnectionPtr connection = connect_to_all();
+  community::ConnectionPtr connection = connect_to_all();
   ASSERT_TRUE(connection);
   const int first = node_of(connection.get());
   ASSERT_EQ(first, 0);  // the first that answers
