@@ -1,7 +1,7 @@
 # Deployment values compiled into the program. The defaults match the local community
 # database that scripts/db creates; point a build at a real community database with
 #   cmake -DQUENBO_DB_HOST=... -DQUENBO_DB_USER=... -DQUENBO_DB_PASSWORD=... ...
-set(QUENBO_DB_HOST "127.0.0.1" CACHE STRING "Community database host")
+set(QUENBO_DB_HOST "127.0.0.1" CACHE STRING "Community database host; several servers of a cluster as host[:port] separated by commas")
 set(QUENBO_DB_PORT "3306" CACHE STRING "Community database port (3306 is the client library's default)")
 set(QUENBO_DB_USER "quenbo" CACHE STRING "Community database user; the database is <user>_db")
 set(QUENBO_DB_PASSWORD "qb2024pwd" CACHE STRING "Community database password (9 characters)")

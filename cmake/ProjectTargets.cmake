@@ -40,11 +40,14 @@ function(quenbo_module target folder)
 endfunction()
 
 # One GoogleTest executable whose tests carry a CTest label. Tests run headless.
-#   quenbo_test(NAME name LABEL label SOURCES ... LIBS ... [GBK] [GUI])
+#   quenbo_test(NAME name LABEL label SOURCES ... LIBS ... [GBK] [GUI] [TIMEOUT seconds, default 300])
 # GUI tests get a main() that starts the platform's application object first
 # (tests/support/gui_test_main.cpp); the others use GoogleTest's own main().
 function(quenbo_test)
-  cmake_parse_arguments(T "GBK;GUI" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GBK;GUI" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE quenbo_gui_test_main)
@@ -62,5 +65,5 @@ function(quenbo_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${T_LABEL}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts"
-               TIMEOUT 300)
+               TIMEOUT ${T_TIMEOUT})
 endfunction()

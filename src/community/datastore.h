@@ -29,8 +29,11 @@ using RecordSetPtr = std::unique_ptr<RecordSet, RecordSetDeleter>;
 
 // ---- The eight operations -------------------------------------------------------------------
 
-// Opens a connection that speaks GBK; port 0 is the library's default. Null on any failure,
-// within a few seconds when the server cannot be reached. Calls are serialised.
+// Opens a connection that speaks GBK; port 0 is the library's default. `host` may name several
+// servers that stand in for one another (the nodes of a cluster): "host[:port]" entries
+// separated by commas, an entry without a port taking `port`. The connection goes to the first
+// that answers. Null on any failure, within a few seconds per server that cannot be reached.
+// Calls are serialised.
 ConnectionPtr db_connect(std::string_view host, std::string_view user, std::string_view password,
                          std::string_view database, unsigned port = 0);
 
@@ -104,8 +107,10 @@ TransactionResult db_transaction(Connection* connection, const std::function<Tra
 
 // ---- Sessions -------------------------------------------------------------------------------
 // A connection survives the server's restarts and cut connections: when its session was lost
-// (or an idle one no longer answers), a new session is opened with the same address before the
-// next statement, except inside db_transaction, whose statements never leave their transaction.
+// (or an idle one no longer answers), a new session is opened before the next statement, on the
+// next of its servers that answers, except inside db_transaction, whose statements never leave
+// their transaction. A cluster node that refuses statements because it is cut off from the
+// others (1047) is left the same way.
 // A statement whose answer was lost is never sent again; it is reported as failed (2006/2013).
 // When the server cannot be reached, statements fail at once for about a second before the
 // next attempt to reopen.

@@ -2,6 +2,7 @@
 
 #include "ledger_actions.h"
 #include "ledger_book.h"
+#include "ledger_cluster.h"
 #include "ledger_server.h"
 #include "support/test_database.h"
 
@@ -57,12 +58,16 @@ std::vector<Member> make_members(const RunSettings& settings) {
   return members;
 }
 
+// A connection to one node only (session ids and what it holds are that node's), or to every
+// node, starting with the given one, moving on to the next when its node fails.
+enum class Reach { this_node, any_node };
+
 // Shared by the client, chaos and snapshot threads of one run.
 class Run {
  public:
-  Run(const RunSettings& settings, PrivateServer& server, std::function<ConnectionPtr()> connect,
+  Run(const RunSettings& settings, ServerGroup& servers, std::function<ConnectionPtr(int node, Reach reach)> connect,
       std::vector<Member> members)
-      : settings_(settings), server_(server), connect_(std::move(connect)), members_(std::move(members)),
+      : settings_(settings), servers_(servers), connect_(std::move(connect)), members_(std::move(members)),
         connection_ids_(settings.clients), logs_(settings.clients),
         deadline_(Clock::now() + std::chrono::seconds(settings.time_limit_seconds)) {
     for (const Member& member : members_) initial_total_ += member.initial_coins;
@@ -77,22 +82,24 @@ class Run {
   Operation plan(int number, std::mt19937& rng) const;
   bool perform(community::Connection* connection, Operation& op);
   void run_chaos();
-  void kill_and_restart();
-  bool cut_random_connection(std::mt19937& rng, ConnectionPtr& admin);
+  int node_of_client(int index) const { return index % servers_.nodes(); }
+  void kill_and_restart(int node);
+  void kill_and_restart_later(int node, std::thread& restarter);
+  bool cut_random_connection(std::mt19937& rng, std::vector<ConnectionPtr>& admins);
   void run_snapshots();
   void note_violation(std::string violation);
   void final_check(RunReport& report);
 
   const RunSettings& settings_;
-  PrivateServer& server_;
-  std::function<ConnectionPtr()> connect_;
+  ServerGroup& servers_;
+  std::function<ConnectionPtr(int node, Reach reach)> connect_;
   std::vector<Member> members_;
   std::int64_t initial_total_ = 0;
 
   std::atomic<int> next_operation_{0};
   std::atomic<bool> clients_done_{false};
   std::atomic<int> kills_{0}, cuts_{0}, reconnects_{0}, snapshots_{0}, gave_up_on_deadlocks_{0};
-  std::vector<std::atomic<unsigned long>> connection_ids_;  // 0 while a client has none
+  std::vector<std::atomic<std::uint64_t>> connection_ids_;  // session_on_node; 0 while none
   std::vector<std::vector<Operation>> logs_;                // one per client
   std::mutex violations_mutex_;
   Verdict during_run_;
@@ -116,20 +123,22 @@ Operation Run::plan(int number, std::mt19937& rng) const {
   return op;
 }
 
-// The server's id of the connection's current session, for cutting it; 0 when unknown.
-unsigned long session_id(community::Connection* connection) {
-  std::string id;
-  if (community::db_execute(connection, "SELECT CONNECTION_ID()")) {
+// The connection's current session (its id in the low 32 bits, the node's port above), for
+// cutting it; 0 when unknown.
+std::uint64_t session_id(community::Connection* connection) {
+  std::string id, port;
+  if (community::db_execute(connection, "SELECT CONNECTION_ID(), @@port")) {
     community::RecordSetPtr row = community::db_get_record_set(connection);
     community::db_read_column(row.get(), 0, id);
+    community::db_read_column(row.get(), 1, port);
   }
-  return std::strtoul(id.c_str(), nullptr, 10);
+  return std::strtoull(port.c_str(), nullptr, 10) << 32 | std::strtoull(id.c_str(), nullptr, 10);
 }
 
 // Records the session the client's connection now has; a new one means the data store reopened.
 void Run::note_session(int index, community::Connection* connection) {
-  const unsigned long id = session_id(connection);
-  const unsigned long previous = connection_ids_[index].exchange(id);
+  const std::uint64_t id = session_id(connection);
+  const std::uint64_t previous = connection_ids_[index].exchange(id);
   if (id != 0 && previous != 0 && id != previous) ++reconnects_;
 }
 
@@ -147,12 +156,13 @@ bool Run::perform(community::Connection* connection, Operation& op) {
 }
 
 // One user at a client, on one connection for the whole run: after a lost session the data
-// store opens a new one for the next action by itself.
+// store opens a new one for the next action by itself (on a cluster: on the next node that
+// answers, the clients starting spread over the nodes).
 void Run::run_client(int index) {
   std::mt19937 rng(settings_.seed * 7919u + static_cast<unsigned>(index));
   ConnectionPtr connection;
   while (!connection && !out_of_time()) {
-    connection = connect_();
+    connection = connect_(node_of_client(index), Reach::any_node);
     if (!connection) sleep_for(kReconnectPause);
   }
   if (!connection) return;
@@ -173,22 +183,39 @@ void Run::run_client(int index) {
   }
 }
 
-void Run::kill_and_restart() {
-  if (server_.kill_hard()) ++kills_;
+void Run::kill_and_restart(int node) {
+  if (servers_.kill_node(node)) ++kills_;
   sleep_for(std::chrono::milliseconds(100));
-  for (int attempt = 0; attempt < 3 && !server_.restart(); ++attempt) sleep_for(std::chrono::seconds(1));
+  for (int attempt = 0; attempt < 3 && !servers_.restart_node(node); ++attempt) sleep_for(std::chrono::seconds(1));
 }
 
-bool Run::cut_random_connection(std::mt19937& rng, ConnectionPtr& admin) {
-  if (!admin) admin = connect_();
-  const unsigned long id = connection_ids_[rng() % connection_ids_.size()].load();
-  if (!admin || id == 0) return false;
-  if (community::db_execute(admin.get(), "KILL CONNECTION " + std::to_string(id))) return true;
+// On a cluster the others work on while a node restarts (that takes seconds): the restart runs
+// beside the cuts, and the next kill waits for it, so that a majority of nodes always stays up.
+void Run::kill_and_restart_later(int node, std::thread& restarter) {
+  if (restarter.joinable()) restarter.join();
+  if (servers_.nodes() == 1) return kill_and_restart(node);
+  if (servers_.kill_node(node)) ++kills_;
+  restarter = std::thread([this, node] {
+    for (int attempt = 0; attempt < 3 && !servers_.restart_node(node); ++attempt) sleep_for(std::chrono::seconds(1));
+  });
+}
+
+// KILL CONNECTION on the node that holds the session.
+bool Run::cut_random_connection(std::mt19937& rng, std::vector<ConnectionPtr>& admins) {
+  const std::uint64_t session = connection_ids_[rng() % connection_ids_.size()].load();
+  int node = 0;
+  while (node < servers_.nodes() && servers_.node_port(node) != session >> 32) ++node;
+  if (session == 0 || node == servers_.nodes()) return false;
+  ConnectionPtr& admin = admins[node];
+  if (!admin) admin = connect_(node, Reach::this_node);
+  if (!admin) return false;
+  if (community::db_execute(admin.get(), "KILL CONNECTION " + std::to_string(session & 0xffffffffu))) return true;
   if (community::db_error_loses_session(community::db_last_error(admin.get()))) admin.reset();
   return false;
 }
 
-// Kills the server at evenly spread points of progress and cuts connections at random ones.
+// Kills the server (on a cluster: one node after the other) at evenly spread points of progress
+// and cuts connections at random ones.
 void Run::run_chaos() {
   std::mt19937 rng(settings_.seed ^ 0x5eedu);
   std::vector<int> kill_points, cut_points;
@@ -196,19 +223,22 @@ void Run::run_chaos() {
   for (int c = 0; c < settings_.connection_cuts; ++c) cut_points.push_back(static_cast<int>(rng() % settings_.operations));
   std::sort(cut_points.rbegin(), cut_points.rend());
   std::reverse(kill_points.begin(), kill_points.end());
-  ConnectionPtr admin;
+  std::vector<ConnectionPtr> admins(servers_.nodes());
+  std::thread restarter;
   while (!clients_done_) {
     const int progress = next_operation_.load();
     if (!kill_points.empty() && progress >= kill_points.back()) {
       kill_points.pop_back();
-      admin.reset();
-      kill_and_restart();
-    } else if (!cut_points.empty() && progress >= cut_points.back() && cut_random_connection(rng, admin)) {
+      const int node = kills_ % servers_.nodes();
+      admins[node].reset();
+      kill_and_restart_later(node, restarter);
+    } else if (!cut_points.empty() && progress >= cut_points.back() && cut_random_connection(rng, admins)) {
       cut_points.pop_back();
       ++cuts_;
     }
     sleep_for(std::chrono::milliseconds(2 + rng() % 8));
   }
+  if (restarter.joinable()) restarter.join();
 }
 
 void Run::note_violation(std::string violation) {
@@ -220,8 +250,8 @@ void Run::note_violation(std::string violation) {
 // the members started with, and nobody is below zero.
 void Run::run_snapshots() {
   ConnectionPtr connection;
-  while (!clients_done_) {
-    if (!connection) connection = connect_();
+  for (int round = 0; !clients_done_; ++round) {
+    if (!connection) connection = connect_(round % servers_.nodes(), Reach::any_node);
     const Snapshot snapshot = read_snapshot(connection.get());
     if (snapshot.read) {
       ++snapshots_;
@@ -237,12 +267,13 @@ void Run::run_snapshots() {
   }
 }
 
-// After a last kill right behind the final commits, the recovered server must hold exactly
-// what the clients were told.
+// After a last kill right behind the final commits, the recovered server (on a cluster: the
+// node that was killed, once it caught up) must hold exactly what the clients were told.
 void Run::final_check(RunReport& report) {
-  if (settings_.server_kills > 0) kill_and_restart();
+  const int node = kills_ % servers_.nodes();
+  if (settings_.server_kills > 0) kill_and_restart(node);
   ConnectionPtr connection;
-  for (int attempt = 0; attempt < 100 && !(connection = connect_()); ++attempt) sleep_for(std::chrono::milliseconds(200));
+  for (int attempt = 0; attempt < 100 && !(connection = connect_(node, Reach::this_node)); ++attempt) sleep_for(std::chrono::milliseconds(200));
   std::vector<Operation> operations;
   for (const auto& log : logs_) operations.insert(operations.end(), log.begin(), log.end());
   Verdict verdict = connection ? verify_book(connection.get(), members_, operations) : Verdict{};
@@ -290,6 +321,18 @@ std::unique_ptr<test_support::ScratchDatabase> make_database(unsigned port) {
   return database;
 }
 
+// One private server, or a private cluster of settings.nodes nodes.
+std::unique_ptr<ServerGroup> start_servers(const RunSettings& settings, std::string& error) {
+  if (settings.nodes > 1) {
+    auto cluster = std::make_unique<PrivateCluster>(settings.nodes);
+    if (!cluster->start(error)) return nullptr;
+    return cluster;
+  }
+  auto server = std::make_unique<PrivateServer>();
+  if (!server->start(error)) return nullptr;
+  return server;
+}
+
 }  // namespace
 
 std::string RunReport::summary() const {
@@ -310,9 +353,10 @@ std::string RunReport::summary() const {
 RunReport run_ledger(const RunSettings& settings) {
   RunReport report;
   const auto started = Clock::now();
-  PrivateServer server;
-  if (!server.start(report.setup_error)) return report;
-  std::unique_ptr<test_support::ScratchDatabase> database = make_database(server.port());
+  std::unique_ptr<ServerGroup> servers = start_servers(settings, report.setup_error);
+  if (!servers) return report;
+  // Made on the first node; a cluster carries it to the others.
+  std::unique_ptr<test_support::ScratchDatabase> database = make_database(servers->node_port(0));
   const std::vector<Member> members = make_members(settings);
   ConnectionPtr admin = database->ok() ? database->connect() : nullptr;
   if (!admin || !open_book(admin.get(), members, report.setup_error)) {
@@ -322,14 +366,23 @@ RunReport run_ledger(const RunSettings& settings) {
   admin.reset();
   g_refusals.clear();
   community::db_set_statement_observer(observe_statement);
-  Run run(settings, server, [&database] { return database->connect(); }, members);
+  const test_support::DatabaseServer& account = database->server();
+  const auto connect = [&](int node, Reach reach) {
+    std::string hosts;
+    const int count = reach == Reach::any_node ? servers->nodes() : 1;
+    for (int i = 0; i < count; ++i) {
+      hosts += (i ? "," : "") + account.host + ":" + std::to_string(servers->node_port((node + i) % servers->nodes()));
+    }
+    return community::db_connect(hosts, account.user, account.password, database->name());
+  };
+  Run run(settings, *servers, connect, members);
   run.execute(report);
   community::db_set_statement_observer({});
   report.refusals = g_refusals;
   report.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (report.violations != 0) {
-    server.keep_directory();
-    report.kept_directory = server.directory();
+    servers->keep_files();
+    report.kept_directory = servers->files();
   }
   return report;
 }

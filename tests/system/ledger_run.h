@@ -17,6 +17,7 @@ struct RunSettings {
   int server_kills = 2;      // kill -9 spread over the run, plus one right after it
   int connection_cuts = 20;  // KILL CONNECTION of a random client's connection
   int time_limit_seconds = 90;
+  int nodes = 1;             // more than one: a cluster, the clients spread over its nodes
   std::uint32_t seed = 1;
 };
 
@@ -29,7 +30,7 @@ struct RunReport {
   int indeterminate = 0;
   int indeterminate_applied = 0;
   int transfers_applied = 0;
-  int server_kills = 0;
+  int server_kills = 0;  // node kills on a cluster
   int connection_cuts = 0;
   int reconnects = 0;
   int snapshots = 0;  // consistent views of the total checked while clients worked

@@ -7,7 +7,22 @@
 
 namespace ledger {
 
-class PrivateServer {
+// What a run works against: one server, or the nodes of a cluster (numbered from 0).
+class ServerGroup {
+ public:
+  virtual ~ServerGroup() = default;
+  virtual int nodes() const = 0;
+  virtual unsigned node_port(int node) const = 0;
+  // kill -9, waiting until the process is gone.
+  virtual bool kill_node(int node) = 0;
+  // Starts the node again on its data; false when it does not come back.
+  virtual bool restart_node(int node) = 0;
+  // Keeps the files (for a look after a failed run) instead of removing them.
+  virtual void keep_files() = 0;
+  virtual std::string files() const = 0;
+};
+
+class PrivateServer : public ServerGroup {
  public:
   PrivateServer() = default;
   ~PrivateServer();  // stops the server and removes its directory
@@ -25,6 +40,13 @@ class PrivateServer {
 
   unsigned port() const { return port_; }
   const std::string& directory() const { return dir_; }
+
+  int nodes() const override { return 1; }
+  unsigned node_port(int) const override { return port_; }
+  bool kill_node(int) override { return kill_hard(); }
+  bool restart_node(int) override { return restart(); }
+  void keep_files() override { keep_directory(); }
+  std::string files() const override { return dir_; }
 
  private:
   bool run_script(const std::string& arguments) const;

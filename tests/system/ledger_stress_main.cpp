@@ -18,10 +18,12 @@ bool parse(int argc, char** argv, ledger::RunSettings& settings) {
     else if (option == "--kills") settings.server_kills = static_cast<int>(value);
     else if (option == "--cuts") settings.connection_cuts = static_cast<int>(value);
     else if (option == "--seconds") settings.time_limit_seconds = static_cast<int>(value);
+    else if (option == "--nodes") settings.nodes = static_cast<int>(value);
     else if (option == "--seed") settings.seed = static_cast<std::uint32_t>(value);
     else return false;
   }
-  return argc % 2 == 1 && settings.clients > 0 && settings.members > 1 && settings.operations > 0;
+  return argc % 2 == 1 && settings.clients > 0 && settings.members > 1 && settings.operations > 0 &&
+         settings.nodes > 0 && settings.nodes < 10;
 }
 
 }  // namespace
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
   ledger::RunSettings settings;
   if (!parse(argc, argv, settings)) {
     std::cerr << "usage: ledger_stress [--clients N] [--members N] [--operations N] [--kills N] [--cuts N]"
-                 " [--seconds N] [--seed N]\n";
+                 " [--seconds N] [--seed N] [--nodes N]\n";
     return 2;
   }
   const ledger::RunReport report = ledger::run_ledger(settings);

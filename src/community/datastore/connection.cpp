@@ -72,6 +72,28 @@ MYSQL* detached_gbk_handle() {
   return &handle->mysql;
 }
 
+// A library handle speaking GBK on one server; null when it cannot be reached.
+std::shared_ptr<MysqlHandle> open_server(const ConnectAddress& address, const ServerAddress& server) {
+  std::lock_guard lock(g_connect_mutex);
+  auto handle = std::make_shared<MysqlHandle>();
+  MYSQL* mysql = &handle->mysql;
+  const unsigned connect_timeout = kConnectTimeoutSeconds;
+  const unsigned io_timeout = kReadWriteTimeoutSeconds;
+  const my_bool no_reconnect = 0;
+  mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
+  mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
+  mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &io_timeout);
+  mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
+  // The library's own reconnection would replay a statement whose answer was lost.
+  mysql_options(mysql, MYSQL_OPT_RECONNECT, &no_reconnect);
+  const char* database = address.database.empty() ? nullptr : address.database.c_str();
+  if (!mysql_real_connect(mysql, server.host.c_str(), address.user.c_str(), address.password.c_str(),
+                          database, server.port, nullptr, 0)) {
+    return nullptr;
+  }
+  return handle;
+}
+
 }  // namespace
 
 Connection::Connection(std::shared_ptr<MysqlHandle> h, ConnectAddress where)
@@ -90,32 +112,23 @@ void ConnectionDeleter::operator()(Connection* connection) const {
 
 ConnectionPtr db_connect(std::string_view host, std::string_view user, std::string_view password,
                          std::string_view database, unsigned port) {
-  ConnectAddress address{std::string(host), std::string(user), std::string(password),
-                         std::string(database), port};
-  std::shared_ptr<MysqlHandle> handle = open_handle(address);
+  ConnectAddress address{parse_servers(host, port), std::string(user), std::string(password),
+                         std::string(database)};
+  std::size_t server = 0;
+  std::shared_ptr<MysqlHandle> handle = open_handle(address, 0, server);
   if (!handle) return nullptr;
-  return ConnectionPtr(new Connection(std::move(handle), std::move(address)));
+  auto* connection = new Connection(std::move(handle), std::move(address));
+  connection->server = server;
+  return ConnectionPtr(connection);
 }
 
-std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address) {
-  std::lock_guard lock(g_connect_mutex);
-  auto handle = std::make_shared<MysqlHandle>();
-  MYSQL* mysql = &handle->mysql;
-  const unsigned connect_timeout = kConnectTimeoutSeconds;
-  const unsigned io_timeout = kReadWriteTimeoutSeconds;
-  const my_bool no_reconnect = 0;
-  mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
-  mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
-  mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &io_timeout);
-  mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
-  // The library's own reconnection would replay a statement whose answer was lost.
-  mysql_options(mysql, MYSQL_OPT_RECONNECT, &no_reconnect);
-  const char* database = address.database.empty() ? nullptr : address.database.c_str();
-  if (!mysql_real_connect(mysql, address.host.c_str(), address.user.c_str(), address.password.c_str(),
-                          database, address.port, nullptr, 0)) {
-    return nullptr;
+std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address, std::size_t first, std::size_t& used) {
+  const std::size_t count = address.servers.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    used = (first + i) % count;
+    if (std::shared_ptr<MysqlHandle> handle = open_server(address, address.servers[used])) return handle;
   }
-  return handle;
+  return nullptr;
 }
 
 bool db_execute(Connection* connection, std::string_view statement) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace community {
 
@@ -22,13 +23,25 @@ struct MysqlHandle {
   MysqlHandle& operator=(const MysqlHandle&) = delete;
 };
 
+// One server of a connection's host text.
+struct ServerAddress {
+  std::string host;
+  unsigned port = 0;  // 0: the library's default
+  bool operator==(const ServerAddress&) const = default;
+};
+
+// The servers a host text names: "host[:port]" entries separated by commas, in order; an entry
+// without a port takes `default_port`. Empty entries are skipped; an entry whose port is not a
+// number from 1 to 65535 stays in the list with its whole text as host, so that connecting to it
+// fails instead of reaching a server nobody named.
+std::vector<ServerAddress> parse_servers(std::string_view hosts, unsigned default_port);
+
 // Where a connection goes, kept so that a lost one can be opened again.
 struct ConnectAddress {
-  std::string host;
+  std::vector<ServerAddress> servers;
   std::string user;
   std::string password;
   std::string database;
-  unsigned port = 0;
 };
 
 class Connection {
@@ -46,10 +59,13 @@ class Connection {
   int transaction_depth = 0;          // inside db_transaction: a lost session is never replaced
   std::int64_t last_answer_ms = 0;    // when the server last answered
   std::int64_t next_reopen_ms = 0;    // after a failed reopen, no new try before this
+  std::size_t server = 0;             // index in address.servers of the session's server
 };
 
-// Opens a library handle speaking GBK; null when the server cannot be reached.
-std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address);
+// Opens a library handle speaking GBK on the first server that answers, trying them in order
+// from `first` round to the one before it; null when none can be reached. `used` is the index
+// of the one that answered.
+std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address, std::size_t first, std::size_t& used);
 
 // Readies the connection for the next statement: a lost session is replaced by a new one (never
 // inside a transaction), an idle one is checked first. False when there is no usable session;

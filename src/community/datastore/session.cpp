@@ -27,15 +27,19 @@ bool run_session_setup(Connection* connection) {
   return true;
 }
 
+// A new session on the next server of the connection's list that answers (with one server: the
+// same one again), so that a client whose server died moves on to another.
 bool reopen(Connection* connection) {
   const std::int64_t now = monotonic_ms();
   if (now < connection->next_reopen_ms) return false;
-  std::shared_ptr<MysqlHandle> handle = open_handle(connection->address);
+  std::size_t server = connection->server;
+  std::shared_ptr<MysqlHandle> handle = open_handle(connection->address, connection->server + 1, server);
   if (!handle) {
     connection->next_reopen_ms = monotonic_ms() + kReopenPauseMs;
     return false;
   }
   connection->handle = std::move(handle);  // record sets keep the old handle while they live
+  connection->server = server;
   connection->lost = false;
   connection->last_answer_ms = monotonic_ms();
   if (!run_session_setup(connection)) {
@@ -67,7 +71,9 @@ bool db_error_loses_session(unsigned error) {
 }
 
 void note_answer(Connection* connection, unsigned error) {
-  if (db_error_loses_session(error)) {
+  // A cluster node that is up but cut off from the others refuses every statement (1047): its
+  // session is given up like a lost one, so that the next statement goes to another server.
+  if (db_error_loses_session(error) || error == ER_UNKNOWN_COM_ERROR) {
     connection->lost = true;
   } else {
     connection->last_answer_ms = monotonic_ms();
