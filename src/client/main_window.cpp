@@ -33,6 +33,15 @@ bool read_settings(Connection* connection, ProgramState& state) {
   return true;
 }
 
+// Whether the server took part in a failed read: it ran the query and the row or column was
+// missing, or it refused the query. Not when the connection could not reach it.
+bool server_answered(const Connection* connection) {
+  if (connection == nullptr) return false;
+  const unsigned error = db_last_error(connection);
+  const bool client_library_error = error >= 2000 && error < 3000;  // the server said nothing
+  return !client_library_error && !db_error_loses_session(error);
+}
+
 void load_category(sql::Category category) {
   category_loader().load(category, main_connection_for_action(), browser_screens(main_objects()));
 }
@@ -89,8 +98,14 @@ void MainWindow::on_create() {
   result_ = connect_and_check_version();
   if (result_ == StartupResult::update_offered) return;
   create_announcement(main_objects(), state.main_window_handle, state.announcement_text);
-  if (result_ == StartupResult::running) load_category(sql::Category::source_code);
-  else tell_in_main_window(dialogs::server_unreachable_text);
+  if (result_ == StartupResult::server_unreachable) {
+    tell_in_main_window(dialogs::server_unreachable_text);
+    return;
+  }
+  load_category(sql::Category::source_code);
+  // A server without a readable settings row still lists its resources; no update is offered,
+  // since no version was read.
+  if (result_ == StartupResult::settings_unreadable) tell_in_main_window(settings_unreadable_text);
 }
 
 void MainWindow::attach_host() {
@@ -113,9 +128,10 @@ StartupResult MainWindow::connect_and_check_version() {
   open_main_connection(options_.database);
   count_visit(options_.site_id, options_.visit_counter);
   if (!read_settings(state.main_connection.get(), state)) {
+    if (server_answered(state.main_connection.get())) return StartupResult::settings_unreadable;
     // Without a server the settings are read once an action reaches it.
     if (!state.main_connection) state.finish_startup = [this] { finish_late_startup(); };
-    return StartupResult::settings_unreadable;
+    return StartupResult::server_unreachable;
   }
   return check_version();
 }
