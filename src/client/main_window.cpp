@@ -6,10 +6,10 @@
 #include "client/member_panel.h"
 #include "client/program_state.h"
 #include "client/resource_actions.h"
-#include "client/statements.h"
+#include "community/statements.h"
 #include "deployment.h"
-#include "dialogs/restart.h"
-#include "dialogs/server_failure.h"
+#include "community/restart.h"
+#include "community/server_failure.h"
 #include "dialogs/update_window.h"
 #include "quenbo_resources.h"
 
@@ -23,26 +23,26 @@ constexpr const char* kSpareTimer = "时钟1";
 constexpr const char* kMenu = "操作";
 
 // Reads the settings row into the program state; false when it could not be read.
-bool read_settings(Connection* connection, ProgramState& state) {
-  if (!db_execute(connection, sql::settings_select())) return false;
-  RecordSetPtr row = db_get_record_set(connection);
-  if (!db_read_field(row.get(), "版本", state.latest_version)) return false;
-  db_read_field(row.get(), "公告", state.announcement_text);
-  db_read_field(row.get(), "更新内容", state.update_notes);
-  db_read_field(row.get(), "下载地址", state.download_url);
+bool read_settings(community::Connection* connection, ProgramState& state) {
+  if (!community::db_execute(connection, community::sql::settings_select())) return false;
+  community::RecordSetPtr row = community::db_get_record_set(connection);
+  if (!community::db_read_field(row.get(), "版本", state.latest_version)) return false;
+  community::db_read_field(row.get(), "公告", state.announcement_text);
+  community::db_read_field(row.get(), "更新内容", state.update_notes);
+  community::db_read_field(row.get(), "下载地址", state.download_url);
   return true;
 }
 
 // Whether the server took part in a failed read: it ran the query and the row or column was
 // missing, or it refused the query. Not when the connection could not reach it.
-bool server_answered(const Connection* connection) {
+bool server_answered(const community::Connection* connection) {
   if (connection == nullptr) return false;
-  const unsigned error = db_last_error(connection);
+  const unsigned error = community::db_last_error(connection);
   const bool client_library_error = error >= 2000 && error < 3000;  // the server said nothing
-  return !client_library_error && !db_error_loses_session(error);
+  return !client_library_error && !community::db_error_loses_session(error);
 }
 
-void load_category(sql::Category category) {
+void load_category(community::sql::Category category) {
   category_loader().load(category, main_connection_for_action(), browser_screens(main_objects()));
 }
 
@@ -75,8 +75,8 @@ forms::FormLayout MainWindow::layout() {
 void MainWindow::on_create() {
   ProgramState& state = program_state();
   state.program_version = "1.7";
-  form_->set_caption(dialogs::main_window_caption(state.program_version));
-  state.restart_leftover = dialogs::clean_up_after_restart();
+  form_->set_caption(community::main_window_caption(state.program_version));
+  state.restart_leftover = community::clean_up_after_restart();
   state.main_window_handle = form_->handle();
   attach_host();
 
@@ -99,10 +99,10 @@ void MainWindow::on_create() {
   if (result_ == StartupResult::update_offered) return;
   create_announcement(main_objects(), state.main_window_handle, state.announcement_text);
   if (result_ == StartupResult::server_unreachable) {
-    tell_in_main_window(dialogs::server_unreachable_text);
+    tell_in_main_window(community::server_unreachable_text);
     return;
   }
-  load_category(sql::Category::source_code);
+  load_category(community::sql::Category::source_code);
   // A server without a readable settings row still lists its resources; no update is offered,
   // since no version was read.
   if (result_ == StartupResult::settings_unreadable) tell_in_main_window(settings_unreadable_text);
@@ -126,7 +126,7 @@ void MainWindow::attach_host() {
 StartupResult MainWindow::connect_and_check_version() {
   ProgramState& state = program_state();
   open_main_connection(options_.database);
-  count_visit(options_.site_id, options_.visit_counter);
+  community::count_visit(options_.site_id, options_.visit_counter);
   if (!read_settings(state.main_connection.get(), state)) {
     if (server_answered(state.main_connection.get())) return StartupResult::settings_unreadable;
     // Without a server the settings are read once an action reaches it.
