@@ -22,6 +22,15 @@ constexpr const char* kTicker = "时钟2";
 constexpr const char* kSpareTimer = "时钟1";
 constexpr const char* kMenu = "操作";
 
+// Whether the server took part in a failed read: it ran the query and the row or column was
+// missing, or it refused the query. Not when the connection could not reach it.
+bool server_answered(const community::Connection* connection) {
+  if (connection == nullptr) return false;
+  const unsigned error = community::db_last_error(connection);
+  const bool client_library_error = error >= 2000 && error < 3000;  // the server said nothing
+  return !client_library_error && !community::db_error_loses_session(error);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(StartupOptions options)
@@ -79,8 +88,14 @@ void MainWindow::on_create() {
   result_ = connect_and_check_version();
   if (result_ == StartupResult::update_offered) return;
   create_announcement(*objects_, state.main_window_handle, state.settings.announcement);
-  if (result_ == StartupResult::running) load_category(community::sql::Category::source_code);
-  else tell_in_main_window(community::server_unreachable_text);
+  if (result_ == StartupResult::server_unreachable) {
+    tell_in_main_window(community::server_unreachable_text);
+    return;
+  }
+  load_category(community::sql::Category::source_code);
+  // A server without a readable settings row still lists its resources; no update is offered,
+  // since no version was read.
+  if (result_ == StartupResult::settings_unreadable) tell_in_main_window(settings_unreadable_text);
 }
 
 void MainWindow::attach_host() {
@@ -103,9 +118,10 @@ StartupResult MainWindow::connect_and_check_version() {
   open_main_connection(options_.database);
   visit_counter_.count(options_.site_id);
   if (!community::read_settings_row(state.main_connection.get(), state.settings)) {
+    if (server_answered(state.main_connection.get())) return StartupResult::settings_unreadable;
     // Without a server the settings are read once an action reaches it.
     if (!state.main_connection) state.finish_startup = [this] { finish_late_startup(); };
-    return StartupResult::settings_unreadable;
+    return StartupResult::server_unreachable;
   }
   return check_version();
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace client {
 
@@ -29,8 +30,12 @@ struct StartupOptions {
   int show_effect_ms = 3000;
 };
 
-// The outcome of the connection and settings step.
-enum class StartupResult { pending, running, settings_unreadable, update_offered };
+// The outcome of the connection and settings step: running; the server did not answer; the
+// server answered but the settings row was missing or unreadable; another version published.
+enum class StartupResult { pending, running, server_unreachable, settings_unreadable, update_offered };
+
+// Said when the server answered but the client's settings could not be read.
+inline constexpr std::string_view settings_unreadable_text = "社区服务器已连接，但无法读取客户端设置";
 
 class MainWindow {
  public:

@@ -160,12 +160,19 @@ TEST_F(MainWindowStart, AnotherPublishedVersionHandsOverToTheUpdateWindow) {
   EXPECT_FALSE(main_window_->form().is_visible());
 }
 
-TEST_F(MainWindowStart, AnUnreadableSettingsRowKeepsTheWindowAndSaysSo) {
+// Without a readable settings row the window stays and no update is offered. When the server
+// answered, the first category is listed and the message says that the settings could not be
+// read; when it did not, nothing is listed and the message says so.
+TEST_F(MainWindowStart, AnUnreadableSettingsRowKeepsTheWindowAndSaysWhatIsTrue) {
+  const std::string unreachable = "无法连接到社区服务器，请检查网络后重试";
+  const std::string unreadable(client::settings_unreadable_text);
+  const int source_code_rows = std::stoi(count("编程源码"));
   struct Case {
     const char* name;
     const char* sql;
     bool reachable;
-  } cases[] = {{"no row", "DELETE FROM Quenbo盒子设置;\n", true},
+  } cases[] = {{"no version column", "ALTER TABLE Quenbo盒子设置 DROP COLUMN 版本;\n", true},
+               {"no row", "DELETE FROM Quenbo盒子设置;\n", true},
                {"no table", "DROP TABLE Quenbo盒子设置;\n", true},
                {"no server", "", false}};
   for (const Case& c : cases) {
@@ -177,10 +184,11 @@ TEST_F(MainWindowStart, AnUnreadableSettingsRowKeepsTheWindowAndSaysSo) {
     messages_.clear();
     main_window_.reset();
     start();
-    EXPECT_EQ(main_window_->startup_result(), client::StartupResult::settings_unreadable);
-    EXPECT_EQ(messages_, std::vector<std::string>{"无法连接到社区服务器，请检查网络后重试"});
+    EXPECT_EQ(main_window_->startup_result(),
+              c.reachable ? client::StartupResult::settings_unreadable : client::StartupResult::server_unreachable);
+    EXPECT_EQ(messages_, std::vector<std::string>{c.reachable ? unreadable : unreachable});
     EXPECT_TRUE(main_window_->form().is_visible());
-    EXPECT_EQ(list().row_count(), 0);
+    EXPECT_EQ(list().row_count(), c.reachable ? source_code_rows : 0);
     EXPECT_FALSE(services::file_exists("更新日志.txt"));
     EXPECT_TRUE(exit_codes_.empty());
   }
@@ -192,7 +200,7 @@ TEST_F(MainWindowStart, AStartWithoutTheServerFinishesOnceAClickReachesIt) {
   const community::DatabaseAddress reachable = options_.database;
   options_.database.port = static_cast<unsigned>(test_support::HttpTestServer::closed_port());
   start();
-  ASSERT_EQ(main_window_->startup_result(), client::StartupResult::settings_unreadable);
+  ASSERT_EQ(main_window_->startup_result(), client::StartupResult::server_unreachable);
   EXPECT_EQ(objects().main_labels[announcement].text(), "公告：");
 
   client::program_state().database_address = reachable;  // the server is up now
