@@ -30,6 +30,7 @@ void reset_input_and_loop() {
   s.keys.fill(false);
   s.injected_cursor.reset();
   s.present_observer = nullptr;
+  s.pretend_no_compositor = false;
 }
 
 }  // namespace platform::testing
