@@ -1,9 +1,11 @@
 // Composition of a 503 x 441 host (the main window's size) with a skin and 15 controls: one
-// dirty list row, the whole window, and a full background repaint.
+// dirty list row, the whole window, and a full background repaint; and one step of a 512 x 25
+// ticker moving one pixel left, presented as the area it changed against the whole window.
 #include "dui/core/control.h"
 #include "dui/core/host_window.h"
 #include "platform/application.h"
 #include "platform/gfx.h"
+#include "platform/testing.h"
 #include "platform/window.h"
 
 #include <benchmark/benchmark.h>
@@ -102,6 +104,45 @@ void BM_RepaintBackgroundAndComposeAll(benchmark::State& state) {
   for (auto _ : state) s.host->set_background(std::nullopt, std::nullopt, dui::background_mode::present);
 }
 BENCHMARK(BM_RepaintBackgroundAndComposeAll);
+
+// The ticker along the bottom of the main window, made on first use.
+Tile& ticker() {
+  static Tile* made = [] {
+    Scene& s = scene();
+    s.tiles.push_back(std::make_unique<Tile>());
+    s.tiles.back()->init_control(s.window, dui::RectF{5, 408, 512, 25}, 2, 1);
+    pw::pump();
+    return s.tiles.back().get();
+  }();
+  return *made;
+}
+
+// Argument: 1 = a desktop without a compositor (the window is cut to its opaque pixels).
+void ticker_benchmark(benchmark::State& state, bool whole_window) {
+  Scene& s = scene();
+  Tile& tile = ticker();
+  platform::testing::pretend_no_compositor(state.range(0) != 0);
+  const gfx::PixelView buffer = s.host->buffer().pixels();
+  const pw::pixel_view whole{buffer.pixels, buffer.width, buffer.height, buffer.bytes_per_line};
+  for (auto _ : state) {
+    const int left = tile.left() == -512 ? 512 : tile.left() - 1;
+    if (whole_window) {
+      // As the step was presented before: the changed area composed, the whole window pushed.
+      s.host->recompose(dui::RectF{float(left), 408, 513, 25}, false);
+      pw::present_layered(s.window, whole);
+    } else {
+      tile.left(left);  // composes and presents the area the move changed
+    }
+    pw::pump();  // the window redraws what was presented
+  }
+  platform::testing::pretend_no_compositor(false);
+}
+
+void BM_TickerStep(benchmark::State& state) { ticker_benchmark(state, false); }
+BENCHMARK(BM_TickerStep)->Arg(0)->Arg(1);
+
+void BM_TickerStepWholeWindow(benchmark::State& state) { ticker_benchmark(state, true); }
+BENCHMARK(BM_TickerStepWholeWindow)->Arg(0)->Arg(1);
 
 }  // namespace
 

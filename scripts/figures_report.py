@@ -50,9 +50,9 @@ class Figures:
             return None
         return entry
 
-    def time_ns(self, name):
+    def time_ns(self, name, clock="real_time"):
         entry = self.entry(name)
-        return None if entry is None else entry["real_time"] * TO_NS[entry.get("time_unit", "ns")]
+        return None if entry is None else entry[clock] * TO_NS[entry.get("time_unit", "ns")]
 
     def time_ms(self, name):
         value = self.time_ns(name)
@@ -66,8 +66,8 @@ class Figures:
             return None
         return float(entry[counter])
 
-    def ratio(self, name, baseline):
-        value, base = self.time_ns(name), self.time_ns(baseline)
+    def ratio(self, name, baseline, clock="real_time"):
+        value, base = self.time_ns(name, clock), self.time_ns(baseline, clock)
         return None if value is None or not base else value / base
 
 
@@ -107,6 +107,11 @@ def rows(f):
          times(f.ratio("BM_RecomposeDirtyRow/0", "BM_RecomposeWholeHost/0")), ""),
         ("recompose one dirty row / whole 503 x 441 host, composed and presented",
          times(f.ratio("BM_RecomposeDirtyRow/1", "BM_RecomposeWholeHost/1")), ""),
+        # CPU time: the step does not wait for anything, so time off the CPU is other work's.
+        ("ticker step, composed and presented (CPU): changed area / whole window, with a compositor",
+         times(f.ratio("BM_TickerStep/0", "BM_TickerStepWholeWindow/0", "cpu_time")), ""),
+        ("ticker step, composed and presented (CPU): changed area / whole window, without a compositor",
+         times(f.ratio("BM_TickerStep/1", "BM_TickerStepWholeWindow/1", "cpu_time")), ""),
         ("start-up to first composed frame, demo data (absolute)",
          number(f.time_ms("BM_StartUpToFirstFrame/13/iterations:5"), "ms"), ""),
         ("resident memory, main window with 10,000 rows listed",

@@ -55,6 +55,14 @@ int present_count(handle window);
 // Calls the observer after every presentation of any window (an empty function stops it), so
 // that a test can read each frame of an animation with presented_pixels.
 void watch_presentations(std::function<void(handle window)> observer);
+// Layered windows are cut to their opaque pixels as on a desktop without a compositor (the
+// offscreen desktop composes); presented_pixels then shows only what is inside that cut.
+void pretend_no_compositor(bool pretend);
+// How often the cut of the window to its opaque pixels was worked out.
+int shape_count(handle window);
+// The bounds of what the window redrew on the screen since the last call (client coordinates;
+// empty when nothing).
+platform::window::rect take_redrawn_area(handle window);
 // The window as a person would see it (presented pixels plus any standard controls on it).
 platform::window::pixel_image grab(handle window);
 

@@ -535,7 +535,12 @@ bool clear_region(handle window);
 // with per-pixel alpha, multiplied by global_alpha (255 = as is). The buffer's size should
 // be the window's; extra pixels are cut off, missing ones are transparent. False for a window
 // that is not layered.
-bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha = 255);
+// dirty (client coordinates) names the only part of the buffer that differs from what the
+// window shows: only that part is taken and redrawn on the screen, the rest of the window keeps
+// its pixels. Without it, or with a global alpha other than the one shown, the whole buffer is
+// taken.
+bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha = 255,
+                     std::optional<rect> dirty = std::nullopt);
 // Copies a rectangle (client coordinates = buffer coordinates) of the buffer to the window.
 // A window that is not layered shows it opaque; a layered one takes the pixels as they are.
 bool present_rect(handle window, const pixel_view& buffer, rect area);

@@ -127,6 +127,79 @@ TEST_F(WindowTest, LayeredWindowShowsItsPixelsWithTheirAlpha) {
   EXPECT_FALSE(pw::present_layered(w, {pixels, 4, 2, 8}));  // stride shorter than a row
 }
 
+TEST_F(WindowTest, LayeredPresentationWithADirtyRectangleTakesAndRedrawsOnlyThatRectangle) {
+  handle w = make_window(100, 100, 8, 6, pw::WS_EX_LAYERED);
+  const std::vector<std::uint32_t> before(48, 0xFF102030u);
+  const std::vector<std::uint32_t> after(48, 0xFF405060u);
+  pw::present_layered(w, {before.data(), 8, 6, 32});
+  pw::pump();
+  EXPECT_EQ(pt::take_redrawn_area(w), (pw::rect{0, 0, 8, 6}));
+
+  ASSERT_TRUE(pw::present_layered(w, {after.data(), 8, 6, 32}, 255, pw::rect{2, 1, 5, 3}));
+  pw::pump();
+  EXPECT_EQ(pt::take_redrawn_area(w), (pw::rect{2, 1, 5, 3}));
+  auto shown = pt::presented_pixels(w);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool dirty = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(shown.at(x, y), dirty ? 0xFF405060u : 0xFF102030u) << x << "," << y;
+    }
+  }
+
+  // A rectangle reaching past the window is cut; an empty one takes nothing.
+  EXPECT_TRUE(pw::present_layered(w, {after.data(), 8, 6, 32}, 255, pw::rect{6, 4, 100, 100}));
+  EXPECT_TRUE(pw::present_layered(w, {before.data(), 8, 6, 32}, 255, pw::rect{}));
+  pw::pump();
+  EXPECT_EQ(pt::take_redrawn_area(w), (pw::rect{6, 4, 8, 6}));
+  EXPECT_EQ(pt::presented_pixels(w).at(7, 5), 0xFF405060u);
+  EXPECT_EQ(pt::presented_pixels(w).at(0, 0), 0xFF102030u);
+
+  // A new global alpha changes every pixel: the whole buffer is taken whatever the rectangle.
+  ASSERT_TRUE(pw::present_layered(w, {after.data(), 8, 6, 32}, 128, pw::rect{0, 0, 1, 1}));
+  pw::pump();
+  EXPECT_EQ(pt::take_redrawn_area(w), (pw::rect{0, 0, 8, 6}));
+  EXPECT_EQ(pt::presented_pixels(w).at(7, 0), 0x80202830u);
+}
+
+TEST_F(WindowTest, WithoutACompositorTheCutToOpaquePixelsIsWorkedOutAgainOnlyWhenItsOutlineChanges) {
+  pt::pretend_no_compositor(true);
+  handle w = make_window(100, 100, 6, 6, pw::WS_EX_LAYERED);
+  // A transparent margin of one pixel around an opaque inside.
+  std::vector<std::uint32_t> pixels(36, 0u);
+  for (int y = 1; y < 5; ++y) {
+    for (int x = 1; x < 5; ++x) pixels[static_cast<std::size_t>(y * 6 + x)] = 0xFF336699u;
+  }
+  const pw::pixel_view view{pixels.data(), 6, 6, 24};
+  pw::present_layered(w, view);
+  ASSERT_EQ(pt::shape_count(w), 1);
+  EXPECT_EQ(pt::presented_pixels(w).at(2, 2), 0xFF336699u);
+
+  struct Case {
+    const char* what;
+    int x, y;
+    std::uint32_t pixel;
+    bool outline_changes;
+  };
+  const Case cases[] = {
+      {"a new colour inside", 2, 2, 0xFF00FF00u, false},
+      {"inside, still at least half opaque", 3, 3, 0x80404040u, false},
+      {"the margin, still less than half opaque", 0, 3, 0x7F101010u, false},
+      {"the margin made opaque", 0, 0, 0xFFFF0000u, true},
+      {"the inside made transparent", 4, 4, 0x00000000u, true},
+  };
+  for (const Case& c : cases) {
+    const int before = pt::shape_count(w);
+    pixels[static_cast<std::size_t>(c.y * 6 + c.x)] = c.pixel;
+    ASSERT_TRUE(pw::present_layered(w, view, 255, pw::rect{c.x, c.y, c.x + 1, c.y + 1})) << c.what;
+    EXPECT_EQ(pt::shape_count(w) - before, c.outline_changes ? 1 : 0) << c.what;
+    // Shown: the pixel when it is at least half opaque, nothing otherwise.
+    EXPECT_EQ(pt::presented_pixels(w).at(c.x, c.y), c.pixel >= 0x80000000u ? c.pixel : 0u) << c.what;
+  }
+  // A whole presentation (a new background, an effect's frame) always works it out again.
+  pw::present_layered(w, view);
+  EXPECT_EQ(pt::shape_count(w), 4);
+}
+
 TEST_F(WindowTest, PresentingARectangleCopiesOnlyItAndAnOpaqueWindowIgnoresAlpha) {
   handle w = make_window(100, 100, 4, 4);
   std::vector<std::uint32_t> first(16, 0xFF102030u);

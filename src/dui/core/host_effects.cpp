@@ -18,11 +18,6 @@ AnimationObserver& observer() {
   return o;
 }
 
-pw::pixel_view view_of(const Bitmap& bitmap) {
-  const gfx::PixelView p = bitmap.pixels();
-  return pw::pixel_view{p.pixels, p.width, p.height, p.bytes_per_line};
-}
-
 bool is_horizontal_wipe(int effect) {
   return effect == window_effect::wipe_from_left || effect == window_effect::wipe_from_right;
 }
@@ -159,7 +154,7 @@ void set_animation_observer(AnimationObserver o) { observer() = std::move(o); }
 // Presents one frame, waits and lets pending messages run. False when those messages took the
 // window away (a menu closed while it wipes in): the animation then stops.
 bool Ex_Window::show_frame(Bitmap& frame, int step, int alpha, unsigned sleep_ms, bool closing, int effect) {
-  pw::present_layered(window_, view_of(frame));
+  present_whole(frame);
   if (observer()) observer()(AnimationFrame{closing, effect, step, alpha, sleep_ms});
   if (sleep_ms > 0) pw::sleep(sleep_ms);
   pw::pump();
@@ -177,7 +172,7 @@ void Ex_Window::play_show_effect(int effect, int duration_ms) {
   }
   busy_ = 1;
   Bitmap frame(std::max(1, w), std::max(1, h));
-  pw::present_layered(window_, view_of(frame));
+  present_whole(frame);
   pw::show(window_, pw::SW_SHOWNORMAL);
   const unsigned step_sleep = static_cast<unsigned>(std::max(0, duration_ms / 10));
   for (int i = 1; i <= show_steps; ++i) {
@@ -185,7 +180,7 @@ void Ex_Window::play_show_effect(int effect, int duration_ms) {
     const FrameLook look = draw_show_frame(frame, buffer_, {w, h}, effect, i, step_sleep);
     if (!show_frame(frame, i, look.alpha, look.sleep_ms, false, effect)) return;
   }
-  pw::present_layered(window_, view_of(buffer_));
+  present_whole(buffer_);
   if (!was_layered) {
     pw::set_style(window_, pw::GWL_EXSTYLE, pw::get_style(window_, pw::GWL_EXSTYLE) & ~pw::WS_EX_LAYERED);
   }
@@ -199,7 +194,7 @@ void Ex_Window::play_close_effect() {
   if (window_alpha_ == -1) {
     pw::set_style(window_, pw::GWL_EXSTYLE, pw::get_style(window_, pw::GWL_EXSTYLE) | pw::WS_EX_LAYERED);
   }
-  pw::present_layered(window_, view_of(frame));
+  present_whole(frame);
   busy_ = 1;
   const int steps = effect == window_effect::pop ? pop_close_steps : close_steps;
   for (int i = 1; i <= steps; ++i) {
@@ -208,7 +203,7 @@ void Ex_Window::play_close_effect() {
     if (!show_frame(frame, i, look.alpha, look.sleep_ms, true, effect)) return;
   }
   frame.fill(0);
-  pw::present_layered(window_, view_of(frame));
+  present_whole(frame);
   busy_ = 0;
 }
 

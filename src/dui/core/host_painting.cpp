@@ -29,6 +29,13 @@ gfx::Rect covered_pixels(const RectF& r, int width, int height) {
   return gfx::Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+gfx::Rect bounds_of(const gfx::Rect& a, const gfx::Rect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  return gfx::Rect{left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
+}
+
 RectF to_rectf(const gfx::Rect& r) {
   return RectF{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
                static_cast<float>(r.height)};
@@ -136,6 +143,7 @@ void Ex_Window::make_surfaces() {
   buffer_graphics_ = std::make_unique<Graphics>(buffer_);
   prepare(*buffer_graphics_);
   background_ = Bitmap(std::max(1, width_), std::max(1, height_));
+  unpresented_whole_ = true;
 }
 
 // ---- Recomposition and presentation ----
@@ -167,6 +175,7 @@ void Ex_Window::recompose(const RectF& rect, bool present_now) {
   gfx::copy_pixels(buffer_, pixels.x, pixels.y, background_, pixels);
   compose_controls(*this, first_control_, rect, g);
   lift_clip(g);
+  unpresented_ = bounds_of(unpresented_, pixels);
   if (present_now) present_rect(to_rectf(pixels));
 }
 
@@ -182,7 +191,20 @@ void Ex_Window::present_rect(const RectF& rect) {
 }
 
 void Ex_Window::update_layered() {
-  if (window_ != 0 && !buffer_.is_null()) pw::present_layered(window_, view_of(buffer_));
+  if (window_ == 0 || buffer_.is_null()) return;
+  std::optional<pw::rect> dirty;
+  if (!unpresented_whole_) {
+    dirty = pw::rect{unpresented_.x, unpresented_.y, unpresented_.right(), unpresented_.bottom()};
+  }
+  pw::present_layered(window_, view_of(buffer_), 255, dirty);
+  unpresented_ = gfx::Rect{};
+  unpresented_whole_ = false;
+}
+
+void Ex_Window::present_whole(const Bitmap& frame) {
+  pw::present_layered(window_, view_of(frame));
+  unpresented_ = gfx::Rect{};
+  unpresented_whole_ = &frame != &buffer_;
 }
 
 void Ex_Window::present(std::optional<RectF> rect) {
@@ -227,6 +249,7 @@ void Ex_Window::set_background(std::optional<std::string> image_bytes, std::opti
                                bool notify_controls) {
   if (window_ == 0 || !buffer_graphics_) return;
   busy_ = 1;
+  unpresented_whole_ = true;
   take_background_source(image_bytes, colour);
   if (mode == background_mode::fade_in) fade_ = buffer_.clone_area(gfx::Rect{0, 0, buffer_.width(), buffer_.height()});
   paint_background();
@@ -420,7 +443,7 @@ void Ex_Window::start_fade_in() {
 void Ex_Window::fade_tick() {
   if (window_ == 0 || fade_.is_null()) return;
   const bool layered = window_alpha_ != -1;
-  if (layered) pw::present_layered(window_, view_of(fade_));
+  if (layered) present_whole(fade_);
   fade_alpha_ = std::min(255, fade_alpha_ + 51);
   const gfx::Rect whole{0, 0, buffer_.width(), buffer_.height()};
   gfx::blend_pixels(fade_, 0, 0, buffer_, whole, fade_alpha_);

@@ -185,7 +185,8 @@ class Ex_Window {
   void recompose(const RectF& rect, bool present);
   // Pushes a rectangle of the back buffer to the screen (a layered window as a whole).
   void present_rect(const RectF& rect);
-  // The whole back buffer to a layered window.
+  // Brings a layered window up to date with the back buffer: only the part recomposed since the
+  // window last showed the buffer is pushed, the whole buffer after a new background or frame.
   void update_layered();
   // Plays the close animation now (the window procedure does it at WM_CLOSE).
   void play_close_effect();
@@ -290,6 +291,9 @@ class Ex_Window {
   // host_effects.cpp
   void play_show_effect(int effect, int duration_ms);
   bool show_frame(Bitmap& frame, int step, int alpha, unsigned sleep_ms, bool closing, int effect);
+  // host_painting.cpp: a whole frame to the layered window; after one other than the back
+  // buffer, the next update_layered pushes the whole buffer.
+  void present_whole(const Bitmap& frame);
 
   WindowHandle window_ = 0;
   platform::window::procedure old_window_proc_;
@@ -300,6 +304,10 @@ class Ex_Window {
   int busy_ = 0;
   Bitmap buffer_;
   std::unique_ptr<Graphics> buffer_graphics_;
+  // Bounds of what a layered window does not show of the back buffer yet; all of it while
+  // unpresented_whole_.
+  platform::gfx::Rect unpresented_;
+  bool unpresented_whole_ = true;
   Bitmap background_;
   WindowHandle background_source_ = 0;
   std::shared_ptr<const Bitmap> background_image_;

@@ -34,6 +34,7 @@ void reset_input_and_loop() {
   s.injected_cursor.reset();
   s.present_observer = nullptr;
   wd::beep_observer() = nullptr;
+  s.pretend_no_compositor = false;
 }
 
 }  // namespace platform::testing

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <utility>
 
 namespace platform::testing {
 namespace {
@@ -42,6 +43,20 @@ pw::pixel_image presented_pixels(handle window) {
 
 void watch_presentations(std::function<void(handle window)> observer) {
   pw::detail::state().present_observer = std::move(observer);
+}
+
+void pretend_no_compositor(bool pretend) { pw::detail::state().pretend_no_compositor = pretend; }
+
+int shape_count(handle window) {
+  auto record = pw::detail::ui_record(window);
+  return record ? record->shape_updates : 0;
+}
+
+pw::rect take_redrawn_area(handle window) {
+  auto record = pw::detail::ui_record(window);
+  if (!record) return {};
+  const QRect area = std::exchange(record->redrawn, QRect());
+  return area.isEmpty() ? pw::rect{} : pw::rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
 }
 
 int present_count(handle window) {

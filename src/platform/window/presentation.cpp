@@ -51,6 +51,41 @@ void tell_observer(handle window) {
   if (auto observer = detail::state().present_observer) observer(window);
 }
 
+// Without a compositor a layered window without a region of its own is cut to the pixels that
+// are at least half opaque, so its transparent margins (a shadow, say) do not show as black.
+void cut_to_opaque_pixels(detail::window_record& record) {
+  if (!detail::shaped_by_alpha(record)) return;
+  ++record.shape_updates;
+  const QRegion opaque(QBitmap::fromImage(record.surface.createAlphaMask(Qt::ThresholdAlphaDither)));
+  if (record.widget->mask() != opaque) record.widget->setMask(opaque);
+}
+
+bool half_opaque(std::uint32_t pixel) { return (pixel >> 24) >= 128; }
+
+// Whether taking the area of the buffer turns a pixel of the surface from at least half opaque
+// to less or back: only then can the cut to the opaque pixels change.
+bool outline_changes(const QImage& surface, const pixel_view& view, QRect area) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* shown = reinterpret_cast<const std::uint32_t*>(surface.constScanLine(y)) + area.left();
+    const std::uint32_t* next = row_of(view, y) + area.left();
+    for (int x = 0; x < area.width(); ++x) {
+      if (half_opaque(shown[x]) != half_opaque(next[x])) return true;
+    }
+  }
+  return false;
+}
+
+// Takes the dirty area of the buffer: only it is copied and redrawn, and the shape is worked out
+// again only when the area's pixels cross its outline.
+void present_dirty_area(detail::window_record& record, const pixel_view& buffer, rect dirty) {
+  const QRect area = qt_rect(dirty) & QRect(0, 0, buffer.width, buffer.height) & record.surface.rect();
+  if (area.isEmpty()) return;
+  const bool reshape = detail::shaped_by_alpha(record) && outline_changes(record.surface, buffer, area);
+  copy_into_surface(record.surface, buffer, area, false);
+  if (reshape) cut_to_opaque_pixels(record);
+  record.widget->update(area);
+}
+
 }  // namespace
 
 bool set_region_round_rect(handle window, rect area, int corner_width, int corner_height) {
@@ -75,32 +110,25 @@ bool clear_region(handle window) {
   if (!record || !record->widget) return false;
   record->region.reset();
   if (detail::real_desktop()) record->widget->clearMask();
+  if (record->layered()) cut_to_opaque_pixels(*record);  // the cut to the opaque pixels applies again
   return true;
 }
 
-namespace {
-
-// Without a compositor a layered window without a region of its own is cut to the pixels that
-// are at least half opaque, so its transparent margins (a shadow, say) do not show as black.
-void cut_to_opaque_pixels(detail::window_record& record) {
-  if (!detail::real_desktop() || record.region || detail::compositing_desktop()) return;
-  const QRegion opaque(QBitmap::fromImage(record.surface.createAlphaMask(Qt::ThresholdAlphaDither)));
-  if (record.widget->mask() != opaque) record.widget->setMask(opaque);
-}
-
-}  // namespace
-
-bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha) {
+bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha, std::optional<rect> dirty) {
   auto record = detail::ui_record(window);
   if (!record || !record->widget || !record->layered() || !valid_view(buffer)) return false;
-  if (buffer.width < record->surface.width() || buffer.height < record->surface.height()) {
-    record->surface.fill(Qt::transparent);
+  if (dirty && global_alpha == record->global_alpha) {
+    present_dirty_area(*record, buffer, *dirty);
+  } else {
+    if (buffer.width < record->surface.width() || buffer.height < record->surface.height()) {
+      record->surface.fill(Qt::transparent);
+    }
+    copy_into_surface(record->surface, buffer, record->surface.rect(), false);
+    cut_to_opaque_pixels(*record);
+    record->global_alpha = global_alpha;
+    record->widget->update();
   }
-  copy_into_surface(record->surface, buffer, record->surface.rect(), false);
-  cut_to_opaque_pixels(*record);
-  record->global_alpha = global_alpha;
   ++record->present_count;
-  record->widget->update();
   tell_observer(window);
   return true;
 }
@@ -152,11 +180,13 @@ QImage presented_image(const window_record& record) {
       }
     }
   }
-  if (record.region) {
+  std::optional<QRegion> shown = record.region;
+  if (!shown && shaped_by_alpha(record) && !record.widget->mask().isEmpty()) shown = record.widget->mask();
+  if (shown) {
     for (int y = 0; y < image.height(); ++y) {
       auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
       for (int x = 0; x < image.width(); ++x) {
-        if (!record.region->contains(QPoint(x, y))) line[x] = 0;
+        if (!shown->contains(QPoint(x, y))) line[x] = 0;
       }
     }
   }

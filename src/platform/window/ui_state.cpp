@@ -1,6 +1,7 @@
 #include "ui_state.h"
 
 #include "window_record.h"
+#include "window_widget.h"
 
 #include <QGuiApplication>
 
@@ -49,6 +50,11 @@ bool compositing_desktop() {
     return x11 == nullptr || x11_compositor_running(x11->connection());  // other platforms always compose
   }();
   return composited;
+}
+
+bool shaped_by_alpha(const window_record& record) {
+  if (record.region || !record.layered() || !record.widget) return false;
+  return state().pretend_no_compositor || (real_desktop() && !compositing_desktop());
 }
 
 bool input_allowed(handle window) {

@@ -11,6 +11,8 @@
 
 namespace platform::window::detail {
 
+struct window_record;
+
 struct ui_state {
   handle focus = 0;
   handle active = 0;
@@ -23,6 +25,7 @@ struct ui_state {
   std::optional<point> injected_cursor;  // set by test input; else the real pointer
   std::optional<rect> fake_work_area;
   std::function<void(handle)> present_observer;  // test seam: told after each presentation
+  bool pretend_no_compositor = false;            // test seam: offscreen windows shaped as without one
 };
 
 ui_state& state();
@@ -39,6 +42,10 @@ bool real_desktop();
 // Whether the desktop composes translucent windows. Without a compositor an X server shows a
 // transparent pixel as black, so layered windows are then cut to their opaque pixels.
 bool compositing_desktop();
+
+// Whether a layered window is cut to its opaque pixels: on a desktop without a compositor, unless
+// the window has a region of its own.
+bool shaped_by_alpha(const window_record& record);
 
 // Whether the innermost running loop lets input for the window through.
 bool input_allowed(handle window);

@@ -53,6 +53,8 @@ struct window_record {
   std::optional<QRegion> region;
   std::uint8_t global_alpha = 255;
   int present_count = 0;
+  int shape_updates = 0;  // times the cut to the opaque pixels was worked out
+  QRect redrawn;          // test seam: what the widget painted since a test last looked
 
   // Guarded by the table's mutex (any thread).
   std::map<std::string, std::intptr_t, std::less<>> properties;

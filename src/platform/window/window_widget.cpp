@@ -69,6 +69,7 @@ void window_widget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   const QRect area = event->rect();
+  if (record) record->redrawn |= area;
   if (!record) {
     painter.fillRect(area, Qt::transparent);
     return;

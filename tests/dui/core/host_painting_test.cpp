@@ -82,6 +82,33 @@ TEST_F(HostPaintingTest, LayeredWindowIsUpdatedOncePerRepaint) {
   EXPECT_EQ(shown.at(30, 30), 0xFF00FF00u);
 }
 
+TEST_F(HostPaintingTest, AMovingControlReachesTheLayeredWindowAsTheAreaItChangedOnly) {
+  pt::pretend_no_compositor(true);  // the window is also cut to its opaque pixels
+  dui::HostOptions options;
+  options.window_alpha = 250;
+  options.skin_image = skin_png(300, 200);
+  options.features = 512;  // the drawn shadow: a translucent margin
+  make_host(300, 200, options);
+  auto ticker = probe(window, {60, 150, 120, 20}, 0xFF2040C0);
+  pump();
+  pt::take_redrawn_area(window);
+  const int shapes = pt::shape_count(window);
+  for (int step = 0; step < 3; ++step) {
+    ticker->left(ticker->left() - 1);
+    pump();
+    const int left = 59 - step;
+    EXPECT_EQ(pt::take_redrawn_area(window), (pw::rect{left, 150, left + 121, 170})) << step;
+  }
+  EXPECT_EQ(pt::shape_count(window), shapes);
+
+  // What the window shows is what a whole presentation of the same back buffer shows.
+  const auto moved = pt::presented_pixels(window);
+  host->set_background(std::nullopt, std::nullopt, dui::background_mode::present);
+  pump();
+  EXPECT_EQ(pt::shape_count(window), shapes + 1);
+  EXPECT_EQ(pt::presented_pixels(window).pixels, moved.pixels);
+}
+
 TEST_F(HostPaintingTest, CornerRadiusShapesFrameAndClip) {
   struct Case {
     int radius;
