@@ -39,6 +39,25 @@ bool x11_compositor_running(xcb_connection_t* connection) {
   return running;
 }
 
+// A window manager that follows the desktop conventions names its check window on the root.
+bool x11_window_manager_running(xcb_connection_t* connection) {
+  static constexpr char name[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+  if (!atom) return false;
+  const xcb_atom_t check = atom->atom;
+  free(atom);
+  if (check == XCB_ATOM_NONE) return false;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (screen == nullptr) return false;
+  xcb_get_property_reply_t* property = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  if (!property) return false;
+  const bool running = xcb_get_property_value_length(property) >= 4;
+  free(property);
+  return running;
+}
+
 }  // namespace
 
 bool compositing_desktop() {
@@ -49,6 +68,12 @@ bool compositing_desktop() {
     return x11 == nullptr || x11_compositor_running(x11->connection());  // other platforms always compose
   }();
   return composited;
+}
+
+bool window_manager_running() {
+  if (!real_desktop()) return false;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 == nullptr || x11_window_manager_running(x11->connection());  // other platforms always frame
 }
 
 bool input_allowed(handle window) {

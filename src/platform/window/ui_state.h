@@ -39,6 +39,8 @@ bool real_desktop();
 // Whether the desktop composes translucent windows. Without a compositor an X server shows a
 // transparent pixel as black, so layered windows are then cut to their opaque pixels.
 bool compositing_desktop();
+// Whether a window manager runs (asked each time: one may start later). Offscreen: no.
+bool window_manager_running();
 
 // Whether the innermost running loop lets input for the window through.
 bool input_allowed(handle window);
