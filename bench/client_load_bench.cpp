@@ -1,7 +1,8 @@
 // The resource browser as a user feels it. A category of 10,000 rows loaded into the resource
 // list and painted, measured against the same six statements read through the C API alone in
 // the same run; the start-up from loading the main window to its first composed frame (the
-// opening effect left out); the memory of the client with 10,000 rows listed.
+// opening effect left out); the memory of the client with 10,000 rows listed; the longest time
+// without a frame around a click on a large category, and the ticker's speed.
 #include "client/category_loader.h"
 #include "client/main_content.h"
 #include "client/main_messages.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -143,9 +145,95 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   state.counters["resident_MB"] = memory_kb / 1024.0;
 }
 
+// A started main window with the ticker running (real clock), and the longest time between two
+// of its frames while the loop runs.
+struct RunningMainWindow {
+  RunningMainWindow(test_support::ScratchDatabase& db, test_support::HttpTestServer& page) {
+    reset_program_state();
+    construct_program_objects();
+    window = std::make_unique<MainWindow>(startup_options(db, page));
+    window->load();
+    run_for(300);
+  }
+  ~RunningMainWindow() {
+    platform::testing::watch_presentations({});
+    window.reset();
+    destroy_program_objects();
+  }
+  platform::window::handle handle() const { return window->form().handle(); }
+  void run_for(std::uint32_t ms) {
+    const std::uint32_t start = platform::window::tick_count();
+    platform::window::set_timer(0, 0, ms, [](platform::window::handle, unsigned, std::uintptr_t id, std::uint32_t) {
+      platform::window::kill_timer(0, id);
+    });
+    platform::window::run_until([&] { return platform::window::tick_count() - start >= ms; });
+  }
+  // Watches the frames of the main window from now on.
+  void watch_frames() {
+    longest_gap_ms = 0;
+    last_frame = platform::window::tick_count();
+    platform::testing::watch_presentations([this](platform::window::handle shown) {
+      if (shown != handle()) return;
+      const std::uint32_t now = platform::window::tick_count();
+      longest_gap_ms = std::max(longest_gap_ms, now - last_frame);
+      last_frame = now;
+    });
+  }
+  std::unique_ptr<MainWindow> window;
+  std::uint32_t last_frame = 0;
+  std::uint32_t longest_gap_ms = 0;
+};
+
+test_support::HttpTestServer& ip_page() {
+  static test_support::HttpTestServer page;
+  test_support::HttpReply reply;
+  reply.body = "[127.0.0.1]";
+  page.serve("/ip", reply);
+  return page;
+}
+
+// The longest time the main window shows no new frame (its ticker moves every 20 ms) around a
+// click on a category of range(0) rows.
+void BM_LongestUiStallOnCategoryClick(benchmark::State& state) {
+  test_support::ScratchDatabase* db = database_with(static_cast<int>(state.range(0)));
+  if (!db) return state.SkipWithError("no test database server");
+  client::testing::set_main_message_routine([](std::string_view) {});
+  RunningMainWindow main(*db, ip_page());
+  dui::Ex_ImageButton& button = main_objects().main_buttons[button_index::source_code];
+  std::uint32_t longest = 0;
+  for (auto _ : state) {
+    main.watch_frames();
+    platform::testing::click(main.handle(), {button.left() + 10, button.top() + 10});
+    main.run_for(300);
+    longest = std::max(longest, main.longest_gap_ms);
+  }
+  if (main_objects().resource_list.row_count() != state.range(0)) state.SkipWithError("the list was not filled");
+  state.counters["longest_stall_ms"] = longest;
+}
+
+// The announcement's speed over two seconds of the real clock.
+void BM_TickerSpeed(benchmark::State& state) {
+  test_support::ScratchDatabase* db = database_with(13);
+  if (!db) return state.SkipWithError("no test database server");
+  client::testing::set_main_message_routine([](std::string_view) {});
+  RunningMainWindow main(*db, ip_page());
+  dui::Ex_Label& ticker = main_objects().main_labels[label_index::announcement];
+  double pixels_per_second = 0;
+  for (auto _ : state) {
+    ticker.left(500);
+    const std::uint32_t start = platform::window::tick_count();
+    main.run_for(2000);
+    const std::uint32_t elapsed = platform::window::tick_count() - start;
+    pixels_per_second = (500 - ticker.left()) * 1000.0 / elapsed;
+  }
+  state.counters["px_per_s"] = pixels_per_second;
+}
+
 BENCHMARK(BM_CategoryLoadToPaintedList)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixStatementsThroughCApi)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpToFirstFrame)->Arg(13)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LongestUiStallOnCategoryClick)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TickerSpeed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

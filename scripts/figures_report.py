@@ -116,6 +116,11 @@ def rows(f):
          number(f.time_ms("BM_StartUpToFirstFrame/13/iterations:5"), "ms"), ""),
         ("resident memory, main window with 10,000 rows listed",
          number(f.counter("BM_StartUpToFirstFrame/10000/iterations:5", "resident_MB"), "MB"), ""),
+        ("longest UI stall, click on a category of 100,000 rows (absolute)",
+         number(f.counter("BM_LongestUiStallOnCategoryClick/100000/iterations:3", "longest_stall_ms"), "ms"),
+         "100 ms"),
+        ("ticker speed over the real clock (absolute)",
+         number(f.counter("BM_TickerSpeed/iterations:1", "px_per_s"), "px/s", 1), "50 px/s +- 5 %"),
     ]
 
 

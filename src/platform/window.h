@@ -510,6 +510,10 @@ bool is_enabled(handle window);
 std::uint32_t set_style(handle window, int which, std::uint32_t style);
 std::uint32_t get_style(handle window, int which);
 bool has_frame(handle window);
+// Whether the desktop draws the system frame (title bar, close button) of framed windows: a
+// window manager runs. False offscreen and on a display without one, where a window's title is
+// seen nowhere unless the window shows it itself.
+bool desktop_draws_frames();
 
 rect window_rect(handle window);
 // Client area: (0, 0, width, height).

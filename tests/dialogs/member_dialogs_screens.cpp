@@ -1,9 +1,13 @@
-// Shows the three member dialogs one after another, filled in as a member would, and saves a
-// picture of the screen for each (run under an X server: member_dialogs_screens OUTPUT_DIR).
+// Shows the dialogs one after another (the three member dialogs filled in as a member would,
+// the update window and a system message box) and saves a picture of the screen for each (run
+// under an X server, with or without a window manager: member_dialogs_screens OUTPUT_DIR).
 #include "dialogs/login_window.h"
+#include "dialogs/program_control.h"
 #include "dialogs/submit_window.h"
 #include "dialogs/transfer_window.h"
+#include "dialogs/update_window.h"
 #include "platform/application.h"
+#include "platform/forms.h"
 #include "platform/services.h"
 #include "platform/window.h"
 
@@ -14,14 +18,27 @@
 
 namespace {
 
+void run_or_exit(const std::string& command) {
+  if (std::system(command.c_str()) != 0) std::exit(1);
+}
+
 // Lets the window system paint for a moment, then saves the screen's top left corner.
-void save_screen(const std::string& file) {
+void save_screen(const std::string& file, const std::string& size = "460x340") {
   for (int i = 0; i < 100; ++i) {
     platform::window::pump();
     ::usleep(10000);
   }
-  const std::string command = "import -window root -crop 460x300+0+0 +repage '" + file + "'";
-  if (std::system(command.c_str()) != 0) std::exit(1);
+  run_or_exit("import -window root -crop " + size + "+0+0 +repage '" + file + "'");
+}
+
+// A message box runs its own loop: a timer inside it saves the screen, then presses Enter.
+void show_message_box(const std::string& file) {
+  platform::window::set_timer(0, 0, 1000, [file](platform::window::handle, unsigned, std::uintptr_t id, std::uint32_t) {
+    platform::window::kill_timer(0, id);
+    run_or_exit("import -window root '" + file + "'");
+    run_or_exit("xdotool key Return");
+  });
+  platform::forms::message_box("注册失败，该账号已被注册", "提示：");
 }
 
 template <typename Window>
@@ -58,6 +75,10 @@ int main(int argc, char** argv) {
     form.set_text(dialogs::submit_controls::address, "http://example.com/shot.zip");
     form.select(dialogs::submit_controls::category, 1);
   });
+  dialogs::testing::set_end_routine([](int) {});  // closing the update window ends no program here
+  dialogs::UpdateWindow update({"1.7", "1.8", "http://127.0.0.1:1/Quenbo资源社区1.8.exe", "1. 更快的列表\r\n2. 修复若干问题"});
+  show(update, dir + "/update_window.png", [](platform::forms::Form&) {});
+  show_message_box(dir + "/message_box.png");
   platform::application::shutdown();
   return 0;
 }

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -373,22 +372,59 @@ TEST_F(FormsTest, MessageBoxesAreRecordedWithTitleTextAndIcon) {
   EXPECT_EQ(boxes[1].icon, forms::MessageIcon::information);
 }
 
-TEST_F(FormsTest, RealMessageBoxHasOneOkButtonAndLineBreaks) {
-  forms::testing::intercept_message_boxes(false);
-  QString shown_text;
+struct ShownBox {
+  QString text;
+  QString inner_title;
+  bool icon = false;
   int buttons = 0;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  Qt::WindowFlags flags;
+  QSize minimum;
+  QSize maximum;
+  int width = 0;
+};
+
+// Shows a real message box and reads it while it runs.
+ShownBox show_real_box(std::string_view text, std::string_view title, forms::MessageIcon icon) {
+  forms::testing::intercept_message_boxes(false);
+  ShownBox shown;
   QTimer::singleShot(50, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QWidget* box = QApplication::activeModalWidget();
     if (box == nullptr) return;
-    shown_text = box->text();
-    buttons = static_cast<int>(box->buttons().size());
-    icon = box->icon();
-    box->accept();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("text"))) shown.text = label->text();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("title"))) shown.inner_title = label->text();
+    shown.icon = box->findChild<QLabel*>(QStringLiteral("icon")) != nullptr;
+    shown.buttons = static_cast<int>(box->findChildren<QPushButton*>().size());
+    shown.flags = box->windowFlags();
+    shown.minimum = box->minimumSize();
+    shown.maximum = box->maximumSize();
+    shown.width = box->width();
+    box->close();
   });
-  EXPECT_TRUE(forms::message_box(g("投稿成功，进入官方审核\r\n审核时间为12小时内！"), g("信息："),
-                                 forms::MessageIcon::information));
-  EXPECT_EQ(shown_text, QStringLiteral("投稿成功，进入官方审核\n审核时间为12小时内！"));
-  EXPECT_EQ(buttons, 1);
-  EXPECT_EQ(icon, QMessageBox::Information);
+  EXPECT_TRUE(forms::message_box(text, title, icon));
+  return shown;
+}
+
+TEST_F(FormsTest, RealMessageBoxHasOneOkButtonAndLineBreaks) {
+  const ShownBox shown =
+      show_real_box(g("投稿成功，进入官方审核\r\n审核时间为12小时内！"), g("信息："), forms::MessageIcon::information);
+  EXPECT_EQ(shown.text, QStringLiteral("投稿成功，进入官方审核\n审核时间为12小时内！"));
+  EXPECT_EQ(shown.buttons, 1);
+  EXPECT_TRUE(shown.icon);
+}
+
+// A fixed size (no maximise, no resize), a close button only, room for the whole title; with
+// no desktop frame (offscreen) the box shows its title inside.
+TEST_F(FormsTest, RealMessageBoxIsAFixedDialogThatShowsItsWholeTitle) {
+  const QString long_title = QStringLiteral("提示：这是一个相当长的标题，整个标题都要看得见");
+  for (const QString& title : {QStringLiteral("信息："), long_title}) {
+    const ShownBox shown = show_real_box(g("好"), g(title.toStdString()), forms::MessageIcon::none);
+    EXPECT_EQ(shown.minimum, shown.maximum) << title.toStdString();
+    EXPECT_FALSE(shown.flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(shown.flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(shown.flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_GT(shown.width, QFontMetrics(QApplication::font()).horizontalAdvance(title)) << title.toStdString();
+    EXPECT_FALSE(shown.icon);
+    ASSERT_FALSE(window::desktop_draws_frames());
+    EXPECT_EQ(shown.inner_title, title);
+  }
 }

@@ -1,6 +1,11 @@
 // The window system: geometry, styles, the move and size loops, presentation, cursors, icons.
 #include "window_test_fixture.h"
 
+#include <QApplication>
+#include <QWidget>
+
+#include <tuple>
+
 namespace window_test {
 namespace {
 
@@ -78,6 +83,33 @@ TEST_F(WindowTest, AWindowThatDrawsItsOwnFrameLosesTheSystemFrame) {
   EXPECT_FALSE(pw::has_frame(w));
   EXPECT_EQ(records_of(w, pw::WM_STYLECHANGED).size(), 1u);
   EXPECT_EQ(pw::get_style(w, pw::GWL_STYLE) & pw::WS_THICKFRAME, pw::WS_THICKFRAME);
+}
+
+// A frame without WS_THICKFRAME is a dialog frame: the desktop can neither resize nor maximise
+// it; the program still can.
+TEST_F(WindowTest, ADialogFrameKeepsItsSizeAgainstTheDesktop) {
+  const auto widget_titled = [](const char* title) -> QWidget* {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowTitle() == QString::fromLatin1(title)) return top;
+    }
+    return nullptr;
+  };
+  for (const auto& [title, style, fixed] : {std::tuple{"dialog frame", pw::WS_CAPTION | pw::WS_SYSMENU | pw::WS_MINIMIZEBOX, true},
+                                            std::tuple{"sizing frame", pw::WS_OVERLAPPEDWINDOW, false}}) {
+    pw::create_params params;
+    params.class_name = "test_window";
+    params.title = title;
+    params.style = style;
+    handle w = pw::create(params);
+    created_.push_back(w);
+    ASSERT_TRUE(pw::move(w, 100, 100, 300, 200));
+    QWidget* widget = widget_titled(title);
+    ASSERT_NE(widget, nullptr) << title;
+    EXPECT_EQ(widget->minimumSize() == widget->maximumSize(), fixed) << title;
+    ASSERT_TRUE(pw::move(w, 100, 100, 320, 230));
+    EXPECT_EQ(widget->size(), QSize(320, 230)) << title;
+    EXPECT_EQ(widget->minimumSize() == widget->maximumSize(), fixed) << title;
+  }
 }
 
 TEST_F(WindowTest, ScreenAndClientCoordinatesAndWindowFromPoint) {

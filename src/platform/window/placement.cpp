@@ -104,8 +104,10 @@ bool move(handle window, int x, int y, int width, int height, bool repaint) {
   auto record = detail::ui_record(window);
   if (!record || !record->widget) return false;
   const frame_size f = frame_of(*record);
+  detail::release_frame_size(*record);
   record->widget->setGeometry(x + f.left, y + f.top, detail::clamp_side(width - f.left - f.right),
                               detail::clamp_side(height - f.top - f.bottom));
+  detail::hold_frame_size(*record);
   detail::report_geometry(window);
   if (repaint) invalidate(window);
   return true;
@@ -206,6 +208,8 @@ bool has_frame(handle window) {
   auto record = detail::ui_record(window);
   return record && record->framed;
 }
+
+bool desktop_draws_frames() { return detail::window_manager_running(); }
 
 rect window_rect(handle window) {
   auto record = detail::ui_record(window);

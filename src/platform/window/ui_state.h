@@ -42,6 +42,8 @@ bool real_desktop();
 // Whether the desktop composes translucent windows. Without a compositor an X server shows a
 // transparent pixel as black, so layered windows are then cut to their opaque pixels.
 bool compositing_desktop();
+// Whether a window manager runs (asked each time: one may start later). Offscreen: no.
+bool window_manager_running();
 
 // Whether a layered window is cut to its opaque pixels: on a desktop without a compositor, unless
 // the window has a region of its own.

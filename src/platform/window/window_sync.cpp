@@ -69,9 +69,25 @@ void report_geometry(handle window) {
   call_window(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<lparam>(&pos));
 }
 
+void hold_frame_size(window_record& record) {
+  if (!record.widget) return;
+  if (record.framed && (record.style & WS_THICKFRAME) == 0) {
+    record.widget->setFixedSize(record.widget->size());
+  } else {
+    release_frame_size(record);
+  }
+}
+
+void release_frame_size(window_record& record) {
+  if (!record.widget) return;
+  record.widget->setMinimumSize(0, 0);
+  record.widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 void apply_widget_flags(window_record& record) {
   if (!record.widget) return;
   const Qt::WindowFlags flags = flags_of(record);
+  hold_frame_size(record);
   if (record.widget->windowFlags() == flags) return;
   const bool visible = record.widget->isVisible();
   const QRect geometry = record.widget->geometry();

@@ -15,6 +15,11 @@ void report_geometry(handle window);
 void apply_widget_flags(window_record& record);
 // Decides whether the window has a system frame (style bits and WM_NCCALCSIZE).
 void evaluate_frame(handle window);
+// A system frame without WS_THICKFRAME is a dialog frame: the desktop may neither resize nor
+// maximise it, so its widget keeps the size it has; other windows take any size.
+void hold_frame_size(window_record& record);
+// Lifts the hold for a size set by the program (window::move), which holds it again after.
+void release_frame_size(window_record& record);
 
 // The window's size limits: the defaults (the work area, any tracking size) as its
 // WM_GETMINMAXINFO handler leaves them.
