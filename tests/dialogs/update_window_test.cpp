@@ -177,6 +177,20 @@ TEST_F(UpdateWindowTest, AFailedDownloadLeavesTheWindowWaiting) {
   EXPECT_TRUE(exit_codes_.empty());
 }
 
+// The download reports; the window tells the user and then ends the program.
+TEST_F(UpdateWindowTest, AnAddressThatCannotBeOpenedIsToldAndEndsTheProgram) {
+  dialogs::UpdateSettings unreachable = settings();
+  unreachable.download_url = "http://127.0.0.1:" + std::to_string(HttpTestServer::closed_port()) + "/new";
+  dialogs::UpdateWindow update(unreachable);
+  ASSERT_TRUE(update.load(false));
+
+  download(update);
+
+  EXPECT_EQ(message_texts(), std::vector<std::string>{"不能打开该URL!"});
+  EXPECT_EQ(exit_codes_, std::vector<int>{0});
+  EXPECT_FALSE(file("Quenbo资源社区1.8"));
+}
+
 TEST_F(UpdateWindowTest, BadAddressesAndVersionsAreRefusedBeforeAnyRequest) {
   dialogs::UpdateSettings cases[] = {settings(), settings(), settings()};
   cases[0].download_url = "";
