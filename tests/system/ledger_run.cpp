@@ -98,6 +98,7 @@ class Run {
 
   std::atomic<int> next_operation_{0};
   std::atomic<bool> clients_done_{false};
+  std::atomic<bool> restarting_{false};  // a killed node is being started again
   std::atomic<int> kills_{0}, cuts_{0}, reconnects_{0}, snapshots_{0}, gave_up_on_deadlocks_{0};
   std::vector<std::atomic<std::uint64_t>> connection_ids_;  // session_on_node; 0 while none
   std::vector<std::vector<Operation>> logs_;                // one per client
@@ -190,13 +191,15 @@ void Run::kill_and_restart(int node) {
 }
 
 // On a cluster the others work on while a node restarts (that takes seconds): the restart runs
-// beside the cuts, and the next kill waits for it, so that a majority of nodes always stays up.
+// beside the cuts, and no kill falls due before it ended, so that a majority of nodes stays up.
 void Run::kill_and_restart_later(int node, std::thread& restarter) {
   if (restarter.joinable()) restarter.join();
   if (servers_.nodes() == 1) return kill_and_restart(node);
   if (servers_.kill_node(node)) ++kills_;
+  restarting_ = true;
   restarter = std::thread([this, node] {
     for (int attempt = 0; attempt < 3 && !servers_.restart_node(node); ++attempt) sleep_for(std::chrono::seconds(1));
+    restarting_ = false;
   });
 }
 
@@ -227,7 +230,7 @@ void Run::run_chaos() {
   std::thread restarter;
   while (!clients_done_) {
     const int progress = next_operation_.load();
-    if (!kill_points.empty() && progress >= kill_points.back()) {
+    if (!kill_points.empty() && progress >= kill_points.back() && !restarting_) {
       kill_points.pop_back();
       const int node = kills_ % servers_.nodes();
       admins[node].reset();
