@@ -60,9 +60,12 @@ std::vector<Member> make_members(const RunSettings& settings) {
 // Shared by the client, chaos and snapshot threads of one run.
 class Run {
  public:
+  // Clients connect as members (the deployment account); the chaos, the snapshots and the final
+  // check as the administrator.
   Run(const RunSettings& settings, PrivateServer& server, std::function<ConnectionPtr()> connect,
-      std::vector<Member> members)
-      : settings_(settings), server_(server), connect_(std::move(connect)), members_(std::move(members)),
+      std::function<ConnectionPtr()> connect_admin, std::vector<Member> members)
+      : settings_(settings), server_(server), connect_(std::move(connect)), connect_admin_(std::move(connect_admin)),
+        members_(std::move(members)),
         connection_ids_(settings.clients), logs_(settings.clients),
         deadline_(Clock::now() + std::chrono::seconds(settings.time_limit_seconds)) {
     for (const Member& member : members_) initial_total_ += member.initial_coins;
@@ -86,6 +89,7 @@ class Run {
   const RunSettings& settings_;
   PrivateServer& server_;
   std::function<ConnectionPtr()> connect_;
+  std::function<ConnectionPtr()> connect_admin_;
   std::vector<Member> members_;
   std::int64_t initial_total_ = 0;
 
@@ -180,7 +184,7 @@ void Run::kill_and_restart() {
 }
 
 bool Run::cut_random_connection(std::mt19937& rng, ConnectionPtr& admin) {
-  if (!admin) admin = connect_();
+  if (!admin) admin = connect_admin_();
   const unsigned long id = connection_ids_[rng() % connection_ids_.size()].load();
   if (!admin || id == 0) return false;
   if (client::db_execute(admin.get(), "KILL CONNECTION " + std::to_string(id))) return true;
@@ -221,7 +225,7 @@ void Run::note_violation(std::string violation) {
 void Run::run_snapshots() {
   ConnectionPtr connection;
   while (!clients_done_) {
-    if (!connection) connection = connect_();
+    if (!connection) connection = connect_admin_();
     const Snapshot snapshot = read_snapshot(connection.get());
     if (snapshot.read) {
       ++snapshots_;
@@ -242,7 +246,7 @@ void Run::run_snapshots() {
 void Run::final_check(RunReport& report) {
   if (settings_.server_kills > 0) kill_and_restart();
   ConnectionPtr connection;
-  for (int attempt = 0; attempt < 100 && !(connection = connect_()); ++attempt) sleep_for(std::chrono::milliseconds(200));
+  for (int attempt = 0; attempt < 100 && !(connection = connect_admin_()); ++attempt) sleep_for(std::chrono::milliseconds(200));
   std::vector<Operation> operations;
   for (const auto& log : logs_) operations.insert(operations.end(), log.begin(), log.end());
   Verdict verdict = connection ? verify_book(connection.get(), members_, operations) : Verdict{};
@@ -314,7 +318,7 @@ RunReport run_ledger(const RunSettings& settings) {
   if (!server.start(report.setup_error)) return report;
   std::unique_ptr<test_support::ScratchDatabase> database = make_database(server.port());
   const std::vector<Member> members = make_members(settings);
-  ConnectionPtr admin = database->ok() ? database->connect() : nullptr;
+  ConnectionPtr admin = database->ok() ? database->connect_as_administrator() : nullptr;
   if (!admin || !open_book(admin.get(), members, report.setup_error)) {
     if (report.setup_error.empty()) report.setup_error = "no scratch database: " + database->error();
     return report;
@@ -322,7 +326,8 @@ RunReport run_ledger(const RunSettings& settings) {
   admin.reset();
   g_refusals.clear();
   client::db_set_statement_observer(observe_statement);
-  Run run(settings, server, [&database] { return database->connect(); }, members);
+  Run run(settings, server, [&database] { return database->connect(); },
+          [&database] { return database->connect_as_administrator(); }, members);
   run.execute(report);
   client::db_set_statement_observer({});
   report.refusals = g_refusals;
