@@ -123,7 +123,7 @@ StartupResult MainWindow::connect_and_check_version() {
 StartupResult MainWindow::check_version() {
   const ProgramState& state = program_state();
   const dialogs::UpdateSettings update{state.program_version, state.latest_version, state.download_url,
-                                       state.update_notes};
+                                       state.update_notes, deployment::update_public_key};
   return dialogs::offer_update(update, [this] { form_->show(false); }) ? StartupResult::update_offered
                                                                         : StartupResult::running;
 }

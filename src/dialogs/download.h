@@ -22,6 +22,11 @@ inline constexpr std::int32_t download_incomplete = -2;     // "下载的更新�
 inline constexpr std::int32_t download_bad_address = -3;    // "更新地址无效"
 // The program was told to end (only returned when a test keeps it alive).
 inline constexpr std::int32_t download_program_ended = -4;
+// The complete file was refused by the check: it is deleted.
+inline constexpr std::int32_t download_refused = -5;
+
+// Looks at the complete file (by its GBK path) before it becomes the program file.
+using FileCheck = std::function<bool(std::string_view gbk_path)>;
 
 inline constexpr std::size_t download_block_size = 10240;
 
@@ -33,9 +38,10 @@ std::string download_header_block(std::int32_t start_offset, bool resume);
 // many bytes as the content length announced. Resuming continues a ".part" file that holds
 // exactly start_offset bytes (otherwise the download starts over). Failures tell the user;
 // an address that cannot be opened, a file that cannot be created and a failed read end the
-// program.
+// program. A given check sees the complete file first: a file it refuses is deleted, the user is
+// told "更新文件签名无效，已停止更新" and the answer is download_refused.
 std::int32_t download_file(std::string_view url, std::string_view file_path, const ProgressRoutine& progress,
-                           std::int32_t start_offset, bool resume);
+                           std::int32_t start_offset, bool resume, const FileCheck& check = {});
 
 // What show_progress changes: a progress bar kept within 0-100 and a status line. The
 // download calls it from its worker thread.

@@ -4,6 +4,7 @@
 #include "dialogs/download.h"
 #include "dialogs/program_control.h"
 #include "dialogs/restart.h"
+#include "dialogs/update_signature.h"
 #include "platform/services.h"
 
 namespace dialogs {
@@ -30,6 +31,7 @@ class FormProgressDisplay : public ProgressDisplay {
 
 struct DownloadPlan {
   std::string url;
+  std::string update_key;
   std::string new_file_name;
   std::string new_program_path;
 };
@@ -42,7 +44,10 @@ void run_download_job(const std::shared_ptr<forms::Form>& form, const DownloadPl
                                        std::int32_t received) {
     show_progress(display, plan.new_file_name, total, done, elapsed, received);
   };
-  if (download_file(plan.url, plan.new_program_path, progress, 0, false) == download_complete) {
+  const FileCheck signed_by_key = [&](std::string_view path) {
+    return update_file_signed(plan.url, path, plan.update_key);
+  };
+  if (download_file(plan.url, plan.new_program_path, progress, 0, false, signed_by_key) == download_complete) {
     form->set_position(controls::progress, 100);
     form->set_text(controls::status, plan.new_file_name + " 更新完成√ ");
     form->set_text(controls::start, launch_caption);
@@ -100,7 +105,8 @@ void UpdateWindow::start_download() {
     tell_user("更新地址无效");
     return;
   }
-  DownloadPlan plan{settings_.download_url, new_file_name_, path_in_program_directory(new_file_name_)};
+  DownloadPlan plan{settings_.download_url, settings_.update_key, new_file_name_,
+                    path_in_program_directory(new_file_name_)};
   // One job at a time: two jobs would write the same file.
   form_->set_enabled(controls::start, false);
   const bool started = platform::services::start_thread(
@@ -116,7 +122,9 @@ void UpdateWindow::launch_new_program() {
     return;
   }
   write_restart_marker(old_file_name_);
-  end_program_named(old_file_name_);
+  // This program ends itself; another program that happens to have the old file name is none
+  // of its business.
+  end_program(0);
 }
 
 void UpdateWindow::on_quit_click() { end_program(0); }
