@@ -19,10 +19,11 @@ ChargeOutcome run_charge(Connection* connection, std::string_view reader, std::s
   if (publisher_row.failed) return ChargeOutcome::failed;
   // The server's collation may match another spelling of the name: only the same bytes count.
   if (!publisher_row.found || publisher_row.account != publisher) return ChargeOutcome::no_publisher;
+  const std::optional<std::int64_t> publisher_coins = checked_sum(text_to_int(publisher_row.coins), 1);
+  if (!publisher_coins) return ChargeOutcome::publisher_at_limit;
   const bool written =
       sql::db_update(connection, sql::balance_update(connection, reader, coins - 1)) &&
-      sql::db_update(connection,
-                     sql::balance_update(connection, publisher, text_to_int(publisher_row.coins) + 1)) &&
+      sql::db_update(connection, sql::balance_update(connection, publisher, *publisher_coins)) &&
       sql::db_update(connection, sql::open_receipt_update(connection, reader, publisher));
   return written ? ChargeOutcome::charged : ChargeOutcome::failed;
 }

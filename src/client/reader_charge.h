@@ -13,6 +13,7 @@ enum class ChargeOutcome {
   charged,       // the coin moved and the receipt was written
   no_coin,       // the reader's balance, read inside the transaction, is below one
   no_publisher,  // the publisher is not a member (any more): nothing to pay, nothing written
+  publisher_at_limit,  // the publisher's balance cannot grow by one: nothing written
   failed,        // the server could not be reached or refused a step: nothing changed;
                  // db_last_error tells why
   unconfirmed,   // the answer to the COMMIT was lost: the charge may have been made

@@ -49,6 +49,9 @@ void charge_and_open(Connection* connection, std::string_view publisher, std::st
     case ChargeOutcome::no_coin:
       tell_no_coin();
       return;
+    case ChargeOutcome::publisher_at_limit:
+      tell_in_main_window("该资源发布者的Quenbo币已达上限，无法打开该资源");
+      return;
     case ChargeOutcome::failed:
       tell_server_failure(connection);
       return;

@@ -4,7 +4,7 @@
 #include "client/account_row.h"
 #include "client/statements.h"
 
-#include <limits>
+#include <optional>
 
 namespace dialogs {
 
@@ -38,14 +38,15 @@ TransferOutcome run_transfer(client::Connection* connection, const TransferReque
   const client::AccountRow recipient_again = client::read_account_row(connection, request.recipient);
   if (recipient_again.failed) return TransferOutcome::server_failure;
   if (!recipient_again.found) return TransferOutcome::failed;
-  const std::int64_t recipient_balance = client::text_to_int(recipient_again.coins);
-  if (recipient_balance > std::numeric_limits<std::int64_t>::max() - request.amount) return TransferOutcome::failed;
+  const std::optional<std::int64_t> recipient_balance =
+      client::checked_sum(client::text_to_int(recipient_again.coins), request.amount);
+  if (!recipient_balance) return TransferOutcome::failed;
 
   if (!sql::db_update(connection, sql::balance_update(connection, request.account, balance - request.amount - fee))) {
     return TransferOutcome::server_failure;
   }
   if (!sql::db_update(connection,
-                      sql::balance_update(connection, request.recipient, recipient_balance + request.amount))) {
+                      sql::balance_update(connection, request.recipient, *recipient_balance))) {
     return TransferOutcome::failed;
   }
   // The receipts belong to the transfer: when one is refused (too long, say), nothing moves.
