@@ -1,6 +1,6 @@
 // Only a program file signed by the deployment's update key is kept and offered for "启动":
 // every other download is deleted, the user is told, and the old program keeps running.
-#include "dialogs/update_signature.h"
+#include "community/update_signature.h"
 
 #include "update_window_fixture.h"
 

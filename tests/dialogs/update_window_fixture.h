@@ -2,7 +2,7 @@
 // program file and its signature, and the messages and endings the window caused.
 #pragma once
 
-#include "dialogs/program_control.h"
+#include "community/program_control.h"
 #include "dialogs/update_window.h"
 #include "http_test_server.h"
 #include "platform/forms.h"
@@ -53,10 +53,10 @@ class UpdateWindowTest : public ::testing::Test {
     ASSERT_TRUE(server_.listening());
     forms::testing::intercept_message_boxes(true);
     forms::testing::clear_recorded();
-    dialogs::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
+    community::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
   }
   void TearDown() override {
-    dialogs::testing::set_end_routine(nullptr);
+    community::testing::set_end_routine(nullptr);
     forms::testing::intercept_message_boxes(false);
     services::testing::set_program_directory(std::nullopt);
     fs::current_path(previous_cwd_);

@@ -2,7 +2,7 @@
 // thread, "启动" handing over to the new program, "退出", closing, and the start-up's offer.
 #include "dialogs/update_window.h"
 
-#include "dialogs/restart.h"
+#include "community/restart.h"
 #include "update_window_fixture.h"
 
 #include <sys/stat.h>
@@ -122,7 +122,7 @@ TEST_F(UpdateWindowTest, BadAddressesAndVersionsAreRefusedBeforeAnyRequest) {
 TEST_F(UpdateWindowTest, LaunchStartsTheNewProgramLeavesTheMarkerAndEndsOnlyItself) {
   // Another program that has the old program's file name: it is not this one and keeps running.
   const std::string old_version = "7." + std::to_string(::getpid());
-  const std::string old_name = dialogs::program_file_name_for(old_version);
+  const std::string old_name = community::program_file_name_for(old_version);
   fs::copy_file("/bin/sleep", services::native_path(dir_ + "/" + old_name));
   const int other = services::start_program(dir_ + "/" + old_name, {"30"});
   ASSERT_GT(other, 0);

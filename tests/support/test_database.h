@@ -1,8 +1,8 @@
 // Scratch community databases on the test server that scripts/test starts (scripts/db fresh).
 #pragma once
 
-#include "client/datastore.h"
-#include "client/statements.h"
+#include "community/datastore.h"
+#include "community/statements.h"
 
 #include <string>
 #include <string_view>
@@ -41,15 +41,15 @@ class ScratchDatabase {
 
   // A new data-store connection to this database, as the client would open it (the deployment
   // account).
-  client::ConnectionPtr connect() const;
+  community::ConnectionPtr connect() const;
   // A new connection to this database as the administrator, for setting up and checking.
-  client::ConnectionPtr connect_as_administrator() const;
+  community::ConnectionPtr connect_as_administrator() const;
 
   // Runs SQL given in GBK as the administrator: statements end with ";" at the end of a line, "--" lines are
   // comments. False, with error() set, at the first statement the server refuses.
   bool run(std::string_view sql);
   // Adds `count` synthetic resources to a category table.
-  bool add_synthetic(client::sql::Category category, int count);
+  bool add_synthetic(community::sql::Category category, int count);
   // The first column of the first row of a query given in GBK, asked by the administrator;
   // empty when there is none.
   std::string value(std::string_view gbk_query);
@@ -61,7 +61,7 @@ class ScratchDatabase {
   DatabaseServer server_;
   std::string name_;
   std::string error_;
-  client::ConnectionPtr admin_;
+  community::ConnectionPtr admin_;
 };
 
 }  // namespace test_support
