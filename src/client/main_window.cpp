@@ -129,7 +129,8 @@ StartupResult MainWindow::connect_and_check_version() {
 StartupResult MainWindow::check_version() {
   const ProgramState& state = program_state();
   const dialogs::UpdateSettings update{state.program_version, state.settings.latest_version,
-                                       state.settings.download_url, state.settings.update_notes};
+                                       state.settings.download_url, state.settings.update_notes,
+                                       deployment::update_public_key};
   return dialogs::offer_update(update, [this] { form_->show(false); }) ? StartupResult::update_offered
                                                                         : StartupResult::running;
 }

@@ -5,7 +5,7 @@
 #include "community/server_failure.h"
 #include "community/statements.h"
 
-#include <limits>
+#include <optional>
 
 namespace community {
 
@@ -36,14 +36,15 @@ TransferOutcome run_transfer(Connection* connection, const TransferRequest& requ
   const AccountRow recipient_again = read_account_row(connection, request.recipient);
   if (recipient_again.failed) return TransferOutcome::server_failure;
   if (!recipient_again.found) return TransferOutcome::failed;
-  const std::int64_t recipient_balance = text_to_int(recipient_again.coins);
-  if (recipient_balance > std::numeric_limits<std::int64_t>::max() - request.amount) return TransferOutcome::failed;
+  const std::optional<std::int64_t> recipient_balance =
+      checked_sum(text_to_int(recipient_again.coins), request.amount);
+  if (!recipient_balance) return TransferOutcome::failed;
 
   if (!sql::db_update(connection, sql::balance_update(connection, request.account, balance - request.amount - fee))) {
     return TransferOutcome::server_failure;
   }
   if (!sql::db_update(connection,
-                      sql::balance_update(connection, request.recipient, recipient_balance + request.amount))) {
+                      sql::balance_update(connection, request.recipient, *recipient_balance))) {
     return TransferOutcome::failed;
   }
   // The receipts belong to the transfer: when one is refused (too long, say), nothing moves.

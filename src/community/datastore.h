@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -132,5 +133,8 @@ bool db_error_loses_session(unsigned error);
 std::int64_t text_to_int(std::string_view text);
 // Plain decimal.
 std::string int_to_text(std::int64_t number);
+// a + b, or nothing when the sum leaves the 64-bit range: every balance or counter read from the
+// database goes through it before a changed value is written back.
+std::optional<std::int64_t> checked_sum(std::int64_t a, std::int64_t b);
 
 }  // namespace community

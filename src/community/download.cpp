@@ -2,6 +2,7 @@
 // partial file that becomes the program file only when it is complete.
 #include "community/download.h"
 
+#include "community/update_signature.h"
 #include "platform/net.h"
 #include "platform/services.h"
 #include "platform/text.h"
@@ -68,11 +69,12 @@ std::int64_t content_range_start(std::string_view value) {
 class Download {
  public:
   Download(std::string_view url, std::string_view file_path, const ProgressRoutine& progress,
-           std::int32_t start_offset, bool resume)
+           std::int32_t start_offset, bool resume, const FileCheck& check)
       : url_(url),
         file_path_(file_path),
         partial_path_(std::string(file_path) + std::string(partial_suffix)),
         progress_(progress),
+        check_(check),
         start_offset_(start_offset),
         // A partial file of another length than the offset would be corrupted by appending.
         resuming_(resume && start_offset >= 0 && file_size(partial_path_) == start_offset) {}
@@ -143,6 +145,10 @@ class Download {
     const bool complete = done_ > 0 && (total == 0 || received == total);
     if (!file_.close() || !complete) return fail_incomplete();
     request_.close();
+    if (check_ && !check_(partial_path_)) {
+      services::delete_file(partial_path_);
+      return fail(update_signature_invalid_message, download_refused);
+    }
     if (!rename_file(partial_path_, file_path_)) return fail_and_end("创建更新任务出错!");
     make_executable(file_path_);
     return {};
@@ -172,6 +178,7 @@ class Download {
   std::string file_path_;
   std::string partial_path_;
   const ProgressRoutine& progress_;
+  const FileCheck& check_;
   std::int32_t start_offset_;
   bool resuming_;
   net::HttpRequest request_;
@@ -193,8 +200,8 @@ std::string download_header_block(std::int32_t start_offset, bool resume) {
 }
 
 DownloadResult download_file(std::string_view url, std::string_view file_path, const ProgressRoutine& progress,
-                             std::int32_t start_offset, bool resume) {
-  return Download(url, file_path, progress, start_offset, resume).run();
+                             std::int32_t start_offset, bool resume, const FileCheck& check) {
+  return Download(url, file_path, progress, start_offset, resume, check).run();
 }
 
 int progress_percent(std::int32_t total, std::int32_t done) {

@@ -23,6 +23,11 @@ inline constexpr std::int32_t download_bad_address = -3;    // "更新地址无�
 // The program must end once the user has read the message: an address that cannot be opened,
 // a file that cannot be created, a failed read.
 inline constexpr std::int32_t download_ends_program = -4;
+// The complete file was refused by the check: it is deleted.
+inline constexpr std::int32_t download_refused = -5;
+
+// Looks at the complete file (by its GBK path) before it becomes the program file.
+using FileCheck = std::function<bool(std::string_view gbk_path)>;
 
 // How a download ended and what the user is told (empty when complete).
 struct DownloadResult {
@@ -38,10 +43,12 @@ std::string download_header_block(std::int32_t start_offset, bool resume);
 // Downloads url into file_path. The body is saved as file_path + ".part" and renamed to
 // file_path, executable, only once complete: status 200 (or 206 to a Range request) and as
 // many bytes as the content length announced. Resuming continues a ".part" file that holds
-// exactly start_offset bytes (otherwise the download starts over). Shows nothing and ends
-// nothing itself: the caller tells the user and ends the program as the result says.
+// exactly start_offset bytes (otherwise the download starts over). A given check sees the
+// complete file first: a file it refuses is deleted and the result is download_refused with
+// "更新文件签名无效，已停止更新". Shows nothing and ends nothing itself: the caller tells the user
+// and ends the program as the result says.
 DownloadResult download_file(std::string_view url, std::string_view file_path, const ProgressRoutine& progress,
-                             std::int32_t start_offset, bool resume);
+                             std::int32_t start_offset, bool resume, const FileCheck& check = {});
 
 // What show_progress changes: a progress bar kept within 0-100 and a status line. The
 // download calls it from its worker thread.

@@ -20,10 +20,11 @@ ChargeOutcome run_charge(Connection* connection, std::string_view reader, std::s
   if (publisher_row.failed) return ChargeOutcome::failed;
   // The server's collation may match another spelling of the name: only the same bytes count.
   if (!publisher_row.found || publisher_row.account != publisher) return ChargeOutcome::no_publisher;
+  const std::optional<std::int64_t> publisher_coins = checked_sum(text_to_int(publisher_row.coins), 1);
+  if (!publisher_coins) return ChargeOutcome::publisher_at_limit;
   const bool written =
       sql::db_update(connection, sql::balance_update(connection, reader, coins - 1)) &&
-      sql::db_update(connection,
-                     sql::balance_update(connection, publisher, text_to_int(publisher_row.coins) + 1)) &&
+      sql::db_update(connection, sql::balance_update(connection, publisher, *publisher_coins)) &&
       sql::db_update(connection, sql::open_receipt_update(connection, reader, publisher));
   return written ? ChargeOutcome::charged : ChargeOutcome::failed;
 }
@@ -57,6 +58,7 @@ ChargeResult charge_reader(Connection* connection, std::string_view reader, std:
 namespace {
 
 constexpr std::string_view no_coin_text = "您的Quenbo币不足，无法打开该资源";
+constexpr std::string_view publisher_at_limit_text = "该资源发布者的Quenbo币已达上限，无法打开该资源";
 
 OpeningResult server_failure(Connection* connection) {
   return {OpeningOutcome::server_failure, server_failure_text(db_last_error(connection))};
@@ -82,6 +84,8 @@ OpeningResult pay_for_opening(Connection* connection, std::string_view reader, s
       return {OpeningOutcome::open, {}};
     case ChargeOutcome::no_coin:
       return {OpeningOutcome::no_coin, std::string(no_coin_text)};
+    case ChargeOutcome::publisher_at_limit:
+      return {OpeningOutcome::publisher_at_limit, std::string(publisher_at_limit_text)};
     case ChargeOutcome::failed:
       break;
   }

@@ -77,7 +77,10 @@ std::string VisitCounter::count(std::string_view site_id) {
   if (state != "正常") return std::string(site_id);
 
   const platform::services::LocalDate today = platform::services::local_date();
-  sql::db_update(stats, sql::page_views_update(stats, site_id, text_to_int(page_views) + 1));
+  // A counter at the 64-bit maximum stays where it is.
+  if (const std::optional<std::int64_t> views = checked_sum(text_to_int(page_views), 1)) {
+    sql::db_update(stats, sql::page_views_update(stats, site_id, *views));
+  }
 
   const std::string address = text_between(fetch_page(settings_), "[", "]");
   if (address != stored_address) {

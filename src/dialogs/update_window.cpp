@@ -5,6 +5,7 @@
 #include "community/program_control.h"
 #include "community/restart.h"
 #include "dialogs/user_message.h"
+#include "community/update_signature.h"
 #include "platform/services.h"
 
 namespace dialogs {
@@ -31,6 +32,7 @@ class FormProgressDisplay : public community::ProgressDisplay {
 
 struct DownloadPlan {
   std::string url;
+  std::string update_key;
   std::string new_file_name;
   std::string new_program_path;
 };
@@ -43,7 +45,10 @@ void run_download_job(const std::shared_ptr<forms::Form>& form, const DownloadPl
                                                   std::int32_t received) {
     community::show_progress(display, plan.new_file_name, total, done, elapsed, received);
   };
-  const community::DownloadResult result = community::download_file(plan.url, plan.new_program_path, progress, 0, false);
+  const community::FileCheck signed_by_key = [&](std::string_view path) {
+    return community::update_file_signed(plan.url, path, plan.update_key);
+  };
+  const community::DownloadResult result = community::download_file(plan.url, plan.new_program_path, progress, 0, false, signed_by_key);
   if (!result.message.empty()) tell_user(result.message);
   if (result.code == community::download_ends_program) community::end_program(0);
   if (result.code == community::download_complete) {
@@ -104,7 +109,8 @@ void UpdateWindow::start_download() {
     tell_user("更新地址无效");
     return;
   }
-  DownloadPlan plan{settings_.download_url, new_file_name_, community::path_in_program_directory(new_file_name_)};
+  DownloadPlan plan{settings_.download_url, settings_.update_key, new_file_name_,
+                    community::path_in_program_directory(new_file_name_)};
   // One job at a time: two jobs would write the same file.
   form_->set_enabled(controls::start, false);
   const bool started = platform::services::start_thread(
@@ -120,7 +126,9 @@ void UpdateWindow::launch_new_program() {
     return;
   }
   community::write_restart_marker(old_file_name_);
-  community::end_program_named(old_file_name_);
+  // This program ends itself; another program that happens to have the old file name is none
+  // of its business.
+  community::end_program(0);
 }
 
 void UpdateWindow::on_quit_click() { community::end_program(0); }

@@ -18,6 +18,9 @@ struct UpdateSettings {
   std::string latest_version;   // the published one
   std::string download_url;
   std::string update_notes;
+  // The deployment's update key (64 hex digits): only files it signed are started. Empty
+  // refuses every update.
+  std::string update_key;
 };
 
 // Control names of the window's form.

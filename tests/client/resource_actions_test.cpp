@@ -82,6 +82,17 @@ TEST_F(ResourceActions, WithoutACoinNothingIsOpenedOrWritten) {
   }
 }
 
+TEST_F(ResourceActions, APublisherAtTheLargestBalanceIsNotChargedFor) {
+  ASSERT_TRUE(db_.run("UPDATE Quenbo登录验证 SET Quenbo币='9223372036854775807' WHERE 账号='linmo';\n"));
+  list_row("linmo", kAddress);
+  client::open_resource(list_);
+  EXPECT_EQ(messages_, Strings{"该资源发布者的Quenbo币已达上限，无法打开该资源"});
+  EXPECT_TRUE(opened().empty());
+  EXPECT_FALSE(any_write());
+  EXPECT_EQ(coins("linmo"), "9223372036854775807");
+  EXPECT_EQ(coins("demo"), "1");
+}
+
 TEST_F(ResourceActions, AVisitorWhoHasNotLoggedInCannotPay) {
   client::program_state().session.current_account.clear();
   list_row("linmo", kAddress);

@@ -125,7 +125,7 @@ TEST_F(DataStore, RecordSetsAreIndependentAndOutliveTheirConnection) {
   EXPECT_EQ(read(second.get(), "标题"), "新");
   // The record set is handed over once; a statement without result leaves none.
   EXPECT_FALSE(db_get_record_set(connection.get()));
-  ASSERT_TRUE(db_update(connection.get(), "精品资源", "标题='改'", "ID='zz'"));
+  ASSERT_TRUE(db_update(connection.get(), "Quenbo登录验证", "回执消息='改'", "账号='zz'"));
   EXPECT_FALSE(db_get_record_set(connection.get()));
 
   connection.reset();
@@ -134,8 +134,8 @@ TEST_F(DataStore, RecordSetsAreIndependentAndOutliveTheirConnection) {
 
 TEST_F(DataStore, RefusedStatementsAnswerFalseWithTheServersErrorAndNoRecordSet) {
   ASSERT_TRUE(db_execute(connection.get(), sql::settings_select()));
-  EXPECT_FALSE(db_execute(connection.get(), "select * from 没有这张表"));
-  EXPECT_EQ(db_last_error(connection.get()), 1146u);
+  EXPECT_FALSE(db_execute(connection.get(), "select 没有的列 from Quenbo盒子设置"));
+  EXPECT_EQ(db_last_error(connection.get()), 1054u);
   EXPECT_FALSE(db_get_record_set(connection.get()));
   EXPECT_FALSE(db_execute(connection.get(), "selec nonsense"));
   EXPECT_EQ(db_last_error(connection.get()), 1064u);
@@ -314,11 +314,11 @@ TEST_F(DataStore, TransactionCommitsOrRollsBackAsTheBodySays) {
   EXPECT_EQ(db_transaction(connection.get(), [&] {
     ++runs;
     set_balance(2);
-    return db_execute(connection.get(), "select * from 没有这张表") ? TransactionEnd::commit
+    return db_execute(connection.get(), "select 没有的列 from Quenbo盒子设置") ? TransactionEnd::commit
                                                                      : TransactionEnd::roll_back;
   }), TransactionResult::rolled_back);
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(db_last_error(connection.get()), 1146u);
+  EXPECT_EQ(db_last_error(connection.get()), 1054u);
   EXPECT_EQ(db.value("select Quenbo币 from Quenbo登录验证 where 账号='alice'"), "10");
 
   EXPECT_EQ(db_transaction(connection.get(), [&] {

@@ -90,6 +90,18 @@ TEST_F(CountVisit, TheStoredAddressIsNotLoggedAgain) {
   EXPECT_EQ(logged(), "");
 }
 
+TEST_F(CountVisit, ACounterAtTheLargestNumberStaysWhereItIs) {
+  for (const char* views : {"9223372036854775807", "99999999999999999999"}) {
+    SCOPED_TRACE(views);
+    db_.run("DELETE FROM Tallyx账号数据;\nDELETE FROM 统计状态;\nDELETE FROM TallyxIP数据库;\n");
+    site(views, "1.2.3.4", "正常");
+    page_shows("5.6.7.8");
+    community::count_visit(kSite, settings_);
+    EXPECT_EQ(pv(), views);
+    EXPECT_EQ(logged(), std::string(kSite) + "|5.6.7.8|9月21");  // the address is still logged
+  }
+}
+
 TEST_F(CountVisit, OnlyTheNormalStateCounts) {
   for (const char* state : {"停用", "", "正常 "}) {
     SCOPED_TRACE(state);

@@ -37,11 +37,14 @@ new="$work/Quenbo资源社区1.8"
 cp "$bin/update_e2e_program" "$old"
 mkdir "$work/server"
 cp "$bin/update_e2e_program" "$work/server/program"
+keys="$(dirname "$0")/../support/update_key"
+"$(dirname "$0")/../../scripts/sign-update" sign "$keys/test_update_key.pem" "$work/server/program"
 "$bin/update_e2e_server" "$work/server/program" /Quenbo1.8 >"$work/url.txt" &
 started+=($!)
 wait_for 5 test -s "$work/url.txt" || fail "server did not start"
 url=$(head -1 "$work/url.txt")
-printf '[Settings]\nlatest_version=1.8\ndownload_url=%s\nupdate_notes=新增自动更新：下载进度、断点续传、启动新版本。修复若干问题。\n' "$url" |
+printf '[Settings]\nlatest_version=1.8\ndownload_url=%s\nupdate_key=%s\nupdate_notes=新增自动更新：下载进度、断点续传、启动新版本。修复若干问题。\n' \
+  "$url" "$(cat "$keys/test_update_key.pub")" |
   iconv -f UTF-8 -t GBK >"$work/settings.ini"
 
 (cd "$work" && exec "$old") &

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   const dialogs::UpdateSettings settings{.program_version = version,
                                          .latest_version = setting("latest_version"),
                                          .download_url = setting("download_url"),
-                                         .update_notes = setting("update_notes")};
+                                         .update_notes = setting("update_notes"),
+                                         .update_key = setting("update_key")};
   if (dialogs::offer_update(settings, [&] { main_window.show(false); })) return 0;
   log("up to date " + version);
   main_window.run_modal();

@@ -1,6 +1,6 @@
 // Serves one file slowly on 127.0.0.1 for the end-to-end run of the self-update, so that the
-// progress bar can be watched: update_e2e_server FILE PATH. Prints the address, then serves
-// until it is killed.
+// progress bar can be watched: update_e2e_server FILE PATH. FILE.sig, when it exists, is served
+// at PATH.sig. Prints the address, then serves until it is killed.
 #include "http_test_server.h"
 
 #include <unistd.h>
@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
   // About ten seconds for the whole file.
   const std::size_t chunk = content.str().size() / 200 + 1;
   server.serve(argv[2], {.body = content.str(), .chunk_size = chunk, .chunk_delay_ms = 50});
+  std::ifstream signature_file(std::string(argv[1]) + ".sig", std::ios::binary);
+  std::ostringstream signature;
+  signature << signature_file.rdbuf();
+  if (signature_file) server.serve(std::string(argv[2]) + ".sig", {.body = signature.str()});
   std::printf("%s\n", server.url(argv[2]).c_str());
   std::fflush(stdout);
   for (;;) ::pause();

@@ -2,90 +2,14 @@
 // thread, "启动" handing over to the new program, "退出", closing, and the start-up's offer.
 #include "dialogs/update_window.h"
 
-#include "community/program_control.h"
 #include "community/restart.h"
-#include "http_test_server.h"
-#include "platform/forms.h"
-#include "platform/services.h"
-#include "platform/window.h"
-
-#include <gtest/gtest.h>
+#include "update_window_fixture.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 
-namespace forms = platform::forms;
-namespace services = platform::services;
-namespace window = platform::window;
-namespace controls = dialogs::update_controls;
-namespace fs = std::filesystem;
-using test_support::HttpReply;
-using test_support::HttpTestServer;
-
-namespace {
-
-// Pumps the window system until the condition holds or about five seconds have passed.
-bool pump_until(const std::function<bool()>& condition) {
-  for (int waited_ms = 0; !condition(); waited_ms += 2) {
-    if (waited_ms > 5000) return false;
-    window::pump();
-    ::usleep(2000);
-  }
-  return true;
-}
-
-// A program directory of its own, a server with the new program file, and the messages and
-// endings the window caused (the test process does not really end).
-class UpdateWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/update_window_test.XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    services::testing::set_program_directory(dir_);
-    previous_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-    ASSERT_TRUE(server_.listening());
-    forms::testing::intercept_message_boxes(true);
-    forms::testing::clear_recorded();
-    community::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
-  }
-  void TearDown() override {
-    community::testing::set_end_routine(nullptr);
-    forms::testing::intercept_message_boxes(false);
-    services::testing::set_program_directory(std::nullopt);
-    fs::current_path(previous_cwd_);
-    fs::remove_all(dir_);
-  }
-
-  dialogs::UpdateSettings settings(std::string url_path = "/new") const {
-    return {.program_version = "1.7",
-            .latest_version = "1.8",
-            .download_url = server_.url(url_path),
-            .update_notes = "1. 新增自动更新\r\n2. 修复若干问题"};
-  }
-  static std::vector<std::string> message_texts() {
-    std::vector<std::string> texts;
-    for (const auto& box : forms::testing::message_boxes()) texts.push_back(box.text);
-    return texts;
-  }
-  // Clicks "开始更新" and waits until the button is enabled again.
-  static void download(dialogs::UpdateWindow& update) {
-    forms::Form& form = update.form();
-    ASSERT_TRUE(form.click(controls::start));
-    ASSERT_TRUE(pump_until([&] { return form.is_enabled(controls::start); }));
-  }
-  std::optional<std::string> file(std::string_view name) const { return services::read_file(dir_ + "/" + std::string(name)); }
-
-  HttpTestServer server_;
-  std::string dir_;
-  fs::path previous_cwd_;
-  std::vector<int> exit_codes_;
-};
-
-}  // namespace
+using namespace update_test;
 
 TEST_F(UpdateWindowTest, CreationShowsTheNotesAndTheLatestVersion) {
   dialogs::UpdateWindow update(settings());
@@ -103,7 +27,7 @@ TEST_F(UpdateWindowTest, CreationShowsTheNotesAndTheLatestVersion) {
 
 TEST_F(UpdateWindowTest, StartDownloadsTheNewProgramIntoTheProgramDirectory) {
   const std::string program(25000, 'p');
-  server_.serve("/new", {.body = program});
+  serve_signed("/new", {.body = program});
   dialogs::UpdateWindow update(settings());
   ASSERT_TRUE(update.load(false));
 
@@ -122,7 +46,7 @@ TEST_F(UpdateWindowTest, StartDownloadsTheNewProgramIntoTheProgramDirectory) {
 
 TEST_F(UpdateWindowTest, TheStatusLineFollowsEveryBlock) {
   // One 10240-byte block every 400 ms, so that every label stays long enough to be seen.
-  server_.serve("/new", {.body = std::string(25000, 'p'), .chunk_size = 10240, .chunk_delay_ms = 400});
+  serve_signed("/new", {.body = std::string(25000, 'p'), .chunk_size = 10240, .chunk_delay_ms = 400});
   dialogs::UpdateWindow update(settings());
   ASSERT_TRUE(update.load(false));
   forms::Form& form = update.form();
@@ -150,7 +74,7 @@ TEST_F(UpdateWindowTest, TheStatusLineFollowsEveryBlock) {
 
 TEST_F(UpdateWindowTest, StartIsDisabledWhileADownloadRuns) {
   // 25 slow pieces: the download is still running when the second click comes.
-  server_.serve("/new", {.body = std::string(25000, 'p'), .chunk_size = 1000, .chunk_delay_ms = 20});
+  serve_signed("/new", {.body = std::string(25000, 'p'), .chunk_size = 1000, .chunk_delay_ms = 20});
   dialogs::UpdateWindow update(settings());
   ASSERT_TRUE(update.load(false));
   forms::Form& form = update.form();
@@ -159,7 +83,10 @@ TEST_F(UpdateWindowTest, StartIsDisabledWhileADownloadRuns) {
   EXPECT_FALSE(form.click(controls::start));
   ASSERT_TRUE(pump_until([&] { return form.is_enabled(controls::start); }));
 
-  EXPECT_EQ(server_.requests().size(), 1u);
+  const std::vector<std::string> requests = server_.requests();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const std::string& r) { return r.rfind("GET /new ", 0) == 0; }),
+            1);
   EXPECT_EQ(form.text(controls::start), "启动");
 }
 
@@ -206,15 +133,16 @@ TEST_F(UpdateWindowTest, BadAddressesAndVersionsAreRefusedBeforeAnyRequest) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
-TEST_F(UpdateWindowTest, LaunchStartsTheNewProgramLeavesTheMarkerAndEndsTheOldOne) {
-  // The "old program": a copy of sleep under the old file name, running.
+TEST_F(UpdateWindowTest, LaunchStartsTheNewProgramLeavesTheMarkerAndEndsOnlyItself) {
+  // Another program that has the old program's file name: it is not this one and keeps running.
   const std::string old_version = "7." + std::to_string(::getpid());
   const std::string old_name = community::program_file_name_for(old_version);
   fs::copy_file("/bin/sleep", services::native_path(dir_ + "/" + old_name));
-  ASSERT_GT(services::start_program(dir_ + "/" + old_name, {"30"}), 0);
+  const int other = services::start_program(dir_ + "/" + old_name, {"30"});
+  ASSERT_GT(other, 0);
   ASSERT_TRUE(pump_until([&] { return services::find_process(old_name) != 0; }));
   // The "new program" leaves a trace when it starts.
-  server_.serve("/new", {.body = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n"});
+  serve_signed("/new", {.body = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n"});
   dialogs::UpdateSettings with_old_version = settings();
   with_old_version.program_version = old_version;
   dialogs::UpdateWindow update(with_old_version);
@@ -226,11 +154,14 @@ TEST_F(UpdateWindowTest, LaunchStartsTheNewProgramLeavesTheMarkerAndEndsTheOldOn
 
   EXPECT_TRUE(pump_until([&] { return file("started.txt").has_value(); }));
   EXPECT_EQ(file("tembra.txt"), old_name);
-  EXPECT_TRUE(pump_until([&] { return services::find_process(old_name) == 0; }));
+  EXPECT_EQ(exit_codes_, std::vector<int>{0});
+  ::usleep(200'000);
+  EXPECT_EQ(services::find_process(old_name), other);
+  services::end_process(other);
 }
 
 TEST_F(UpdateWindowTest, LaunchKeepsTheOldProgramWhenTheNewOneCannotStart) {
-  server_.serve("/new", {.body = "x"});
+  serve_signed("/new", {.body = "x"});
   dialogs::UpdateWindow update(settings());
   ASSERT_TRUE(update.load(false));
   download(update);

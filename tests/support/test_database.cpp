@@ -38,10 +38,14 @@ DatabaseServer test_server() {
   return {"127.0.0.1", port ? static_cast<unsigned>(std::atoi(port)) : 3407u, "quenbo_test", "quenbo_test"};
 }
 
-ScratchDatabase::ScratchDatabase(Contents contents) : server_(test_server()), name_(unique_name()) {
-  admin_ = community::db_connect(server_.host, server_.user, server_.password, "", server_.port);
+ScratchDatabase::ScratchDatabase(Contents contents)
+    : admin_server_(test_server()), server_(admin_server_), name_(unique_name()) {
+  // The deployment account is named after the database: one per scratch database.
+  server_.user = name_;
+  server_.password = "member-" + name_;
+  admin_ = community::db_connect(admin_server_.host, admin_server_.user, admin_server_.password, "", admin_server_.port);
   if (!admin_) {
-    error_ = "the test database server on 127.0.0.1:" + std::to_string(server_.port) +
+    error_ = "the test database server on 127.0.0.1:" + std::to_string(admin_server_.port) +
              " does not answer; run the tests through scripts/test";
     return;
   }
@@ -51,15 +55,23 @@ ScratchDatabase::ScratchDatabase(Contents contents) : server_(test_server()), na
     return;
   }
   community::db_set_session_setup(admin_.get(), "USE `" + name_ + "`");  // a reopened session too
-  if (run_file("schema.sql") && contents == Contents::demo) run_file("demo.sql");
+  if (!run_file("schema.sql")) return;
+  if (contents == Contents::demo && !run_file("demo.sql")) return;
+  run_file("deployment_account.sql");
 }
 
 ScratchDatabase::~ScratchDatabase() {
-  if (admin_) community::db_execute(admin_.get(), "DROP DATABASE IF EXISTS `" + name_ + "`");
+  if (!admin_) return;
+  community::db_execute(admin_.get(), "DROP DATABASE IF EXISTS `" + name_ + "`");
+  community::db_execute(admin_.get(), "DROP USER IF EXISTS '" + server_.user + "'@'" + server_.host + "'");
 }
 
 community::ConnectionPtr ScratchDatabase::connect() const {
   return community::db_connect(server_.host, server_.user, server_.password, name_, server_.port);
+}
+
+community::ConnectionPtr ScratchDatabase::connect_as_administrator() const {
+  return community::db_connect(admin_server_.host, admin_server_.user, admin_server_.password, name_, admin_server_.port);
 }
 
 bool ScratchDatabase::run(std::string_view sql) {
@@ -91,6 +103,9 @@ bool ScratchDatabase::run_file(const std::string& file_name, std::string_view ta
   replace_all(sql, "{{SITE_ID}}", deployment::stats_site_id);
   replace_all(sql, "{{TABLE}}", table);
   replace_all(sql, "{{COUNT}}", std::to_string(count));
+  replace_all(sql, "{{USER}}", server_.user);
+  replace_all(sql, "{{HOST}}", server_.host);
+  replace_all(sql, "{{PASSWORD}}", server_.password);
   return run(platform::text::utf8_to_gbk(sql));
 }
 

@@ -16,11 +16,14 @@ struct DatabaseServer {
   std::string password;
 };
 
-// The test server: 127.0.0.1, port QUENBO_TEST_DB_PORT (3407 when unset), the test user.
+// The test server: 127.0.0.1, port QUENBO_TEST_DB_PORT (3407 when unset), the test user (an
+// administrator).
 DatabaseServer test_server();
 
 // A database of its own (so tests may run in parallel) holding the community schema, and the
-// demo data when asked; dropped again on destruction.
+// demo data when asked, with a deployment account of its own made by the project's SQL
+// (scripts/sql/deployment_account.sql); both dropped again on destruction. Clients connect as
+// that account; setting up and checking data goes through the administrator.
 class ScratchDatabase {
  public:
   enum class Contents { schema, demo };
@@ -33,22 +36,28 @@ class ScratchDatabase {
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   const std::string& name() const { return name_; }
+  // The server with the deployment account's name and password.
   const DatabaseServer& server() const { return server_; }
 
-  // A new data-store connection to this database, as the client would open it.
+  // A new data-store connection to this database, as the client would open it (the deployment
+  // account).
   community::ConnectionPtr connect() const;
+  // A new connection to this database as the administrator, for setting up and checking.
+  community::ConnectionPtr connect_as_administrator() const;
 
-  // Runs SQL given in GBK: statements end with ";" at the end of a line, "--" lines are
+  // Runs SQL given in GBK as the administrator: statements end with ";" at the end of a line, "--" lines are
   // comments. False, with error() set, at the first statement the server refuses.
   bool run(std::string_view sql);
   // Adds `count` synthetic resources to a category table.
   bool add_synthetic(community::sql::Category category, int count);
-  // The first column of the first row of a query given in GBK; empty when there is none.
+  // The first column of the first row of a query given in GBK, asked by the administrator;
+  // empty when there is none.
   std::string value(std::string_view gbk_query);
 
  private:
   bool run_file(const std::string& file_name, std::string_view table = {}, int count = 0);
 
+  DatabaseServer admin_server_;
   DatabaseServer server_;
   std::string name_;
   std::string error_;

@@ -139,7 +139,7 @@ class FaultsFixture : public system_test::MemberActionsFixture {
 class FaultsTest : public FaultsFixture {};
 
 TEST_F(FaultsTest, WithoutAConnectionEveryActionIsRefusedAndNothingIsWritten) {
-  community::ConnectionPtr probe = db_.connect();
+  community::ConnectionPtr probe = db_.connect_as_administrator();
   const auto before = tables(probe.get());
   client::program_state().main_connection.reset();
   forget_statements();
@@ -253,7 +253,7 @@ TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostAndThePro
   ASSERT_EQ(shown().size(), 1u);
   const int featured = load(Category::featured);
   EXPECT_GT(featured, 0);
-  community::ConnectionPtr probe = db_.connect();
+  community::ConnectionPtr probe = db_.connect_as_administrator();
   const auto before = tables(probe.get());
 
   ASSERT_TRUE(stop_server());
@@ -270,7 +270,7 @@ TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostAndThePro
 // log-in open the program's connection.
 TEST_F(FaultsServerStopTest, UnreachableAtStartTheProgramConnectsOnceTheServerIsUp) {
   const int featured = load(Category::featured);
-  const test_support::DatabaseServer server = test_support::test_server();
+  const test_support::DatabaseServer server = db_.server();
   client::program_state().main_connection.reset();
   client::program_state().database_address =
       community::DatabaseAddress{server.host, server.user, server.password, db_.name(), server.port};

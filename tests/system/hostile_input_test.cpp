@@ -40,7 +40,7 @@ class HostileInputTest : public system_test::MemberActionsFixture {
 
   void SetUp() override {
     MemberActionsFixture::SetUp();
-    probe_ = db_.connect();
+    probe_ = db_.connect_as_administrator();  // sets cells up and reads every table
     ASSERT_NE(probe_, nullptr);
   }
 
@@ -354,7 +354,7 @@ class HostileSettingsTest : public ::testing::Test {
 };
 
 TEST_F(HostileSettingsTest, SettingsCellsReachTheProgramByteForByte) {
-  community::ConnectionPtr c = db_.connect();
+  community::ConnectionPtr c = db_.connect_as_administrator();
   ASSERT_NE(c, nullptr);
   const std::string version = db_.value("SELECT 版本 FROM Quenbo盒子设置 WHERE 语句='0'");
   for (const Hostile& h : corpus()) {

@@ -18,8 +18,9 @@ class LedgerBookTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(database_.ok()) << database_.error();
     connection_ = database_.connect();
+    admin_ = database_.connect_as_administrator();
     std::string error;
-    ASSERT_TRUE(ledger::open_book(connection_.get(), members_, error)) << error;
+    ASSERT_TRUE(ledger::open_book(admin_.get(), members_, error)) << error;
   }
 
   // Runs the operation through the program's actions as a client of the stress run does.
@@ -33,11 +34,12 @@ class LedgerBookTest : public ::testing::Test {
   }
 
   ledger::Verdict verify(const std::vector<Operation>& operations) {
-    return ledger::verify_book(connection_.get(), members_, operations);
+    return ledger::verify_book(admin_.get(), members_, operations);
   }
 
   test_support::ScratchDatabase database_;
-  community::ConnectionPtr connection_;
+  community::ConnectionPtr connection_;  // a member's, as the program's
+  community::ConnectionPtr admin_;       // the book's keeper
   const std::vector<ledger::Member> members_{{"alice1", 10}, {"bob001", 0}, {"carol1", 5}};
 };
 
@@ -73,7 +75,7 @@ TEST_F(LedgerBookTest, AStaleBalanceWriteIsSeenInTheOperationAndTheTotal) {
 
 TEST_F(LedgerBookTest, AChangeOutsideTheJournalBreaksTheChain) {
   const std::vector<Operation> operations = {run("O1", OperationKind::open, "alice1", "carol1")};
-  ASSERT_TRUE(community::db_execute(connection_.get(), "DROP TRIGGER ledger_journal_on_update"));
+  ASSERT_TRUE(community::db_execute(admin_.get(), "DROP TRIGGER ledger_journal_on_update"));
   ASSERT_TRUE(community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "carol1", 5)));
 
   // carol1's journal ends at 6 while the row says 5, and a coin is missing from the total.

@@ -65,9 +65,12 @@ enum class Reach { this_node, any_node };
 // Shared by the client, chaos and snapshot threads of one run.
 class Run {
  public:
+  // Clients connect as members (the deployment account); the chaos, the snapshots and the final
+  // check as the administrator.
   Run(const RunSettings& settings, ServerGroup& servers, std::function<ConnectionPtr(int node, Reach reach)> connect,
-      std::vector<Member> members)
-      : settings_(settings), servers_(servers), connect_(std::move(connect)), members_(std::move(members)),
+      std::function<ConnectionPtr(int node, Reach reach)> connect_admin, std::vector<Member> members)
+      : settings_(settings), servers_(servers), connect_(std::move(connect)), connect_admin_(std::move(connect_admin)),
+        members_(std::move(members)),
         connection_ids_(settings.clients), logs_(settings.clients),
         deadline_(Clock::now() + std::chrono::seconds(settings.time_limit_seconds)) {
     for (const Member& member : members_) initial_total_ += member.initial_coins;
@@ -93,6 +96,7 @@ class Run {
   const RunSettings& settings_;
   ServerGroup& servers_;
   std::function<ConnectionPtr(int node, Reach reach)> connect_;
+  std::function<ConnectionPtr(int node, Reach reach)> connect_admin_;
   std::vector<Member> members_;
   std::int64_t initial_total_ = 0;
 
@@ -210,7 +214,7 @@ bool Run::cut_random_connection(std::mt19937& rng, std::vector<ConnectionPtr>& a
   while (node < servers_.nodes() && servers_.node_port(node) != session >> 32) ++node;
   if (session == 0 || node == servers_.nodes()) return false;
   ConnectionPtr& admin = admins[node];
-  if (!admin) admin = connect_(node, Reach::this_node);
+  if (!admin) admin = connect_admin_(node, Reach::this_node);
   if (!admin) return false;
   if (community::db_execute(admin.get(), "KILL CONNECTION " + std::to_string(session & 0xffffffffu))) return true;
   if (community::db_error_loses_session(community::db_last_error(admin.get()))) admin.reset();
@@ -254,7 +258,7 @@ void Run::note_violation(std::string violation) {
 void Run::run_snapshots() {
   ConnectionPtr connection;
   for (int round = 0; !clients_done_; ++round) {
-    if (!connection) connection = connect_(round % servers_.nodes(), Reach::any_node);
+    if (!connection) connection = connect_admin_(round % servers_.nodes(), Reach::any_node);
     const Snapshot snapshot = read_snapshot(connection.get());
     if (snapshot.read) {
       ++snapshots_;
@@ -276,7 +280,7 @@ void Run::final_check(RunReport& report) {
   const int node = kills_ % servers_.nodes();
   if (settings_.server_kills > 0) kill_and_restart(node);
   ConnectionPtr connection;
-  for (int attempt = 0; attempt < 100 && !(connection = connect_(node, Reach::this_node)); ++attempt) sleep_for(std::chrono::milliseconds(200));
+  for (int attempt = 0; attempt < 100 && !(connection = connect_admin_(node, Reach::this_node)); ++attempt) sleep_for(std::chrono::milliseconds(200));
   std::vector<Operation> operations;
   for (const auto& log : logs_) operations.insert(operations.end(), log.begin(), log.end());
   Verdict verdict = connection ? verify_book(connection.get(), members_, operations) : Verdict{};
@@ -361,7 +365,7 @@ RunReport run_ledger(const RunSettings& settings) {
   // Made on the first node; a cluster carries it to the others.
   std::unique_ptr<test_support::ScratchDatabase> database = make_database(servers->node_port(0));
   const std::vector<Member> members = make_members(settings);
-  ConnectionPtr admin = database->ok() ? database->connect() : nullptr;
+  ConnectionPtr admin = database->ok() ? database->connect_as_administrator() : nullptr;
   if (!admin || !open_book(admin.get(), members, report.setup_error)) {
     if (report.setup_error.empty()) report.setup_error = "no scratch database: " + database->error();
     return report;
@@ -369,16 +373,19 @@ RunReport run_ledger(const RunSettings& settings) {
   admin.reset();
   g_refusals.clear();
   community::db_set_statement_observer(observe_statement);
-  const test_support::DatabaseServer& account = database->server();
-  const auto connect = [&](int node, Reach reach) {
-    std::string hosts;
-    const int count = reach == Reach::any_node ? servers->nodes() : 1;
-    for (int i = 0; i < count; ++i) {
-      hosts += (i ? "," : "") + account.host + ":" + std::to_string(servers->node_port((node + i) % servers->nodes()));
-    }
-    return community::db_connect(hosts, account.user, account.password, database->name());
+  // Clients as the deployment account, the rest as the administrator, on the given node (and,
+  // for any_node, the others after it).
+  const auto connect_as = [&](const test_support::DatabaseServer& account) {
+    return [&servers, &database, account](int node, Reach reach) {
+      std::string hosts;
+      const int count = reach == Reach::any_node ? servers->nodes() : 1;
+      for (int i = 0; i < count; ++i) {
+        hosts += (i ? "," : "") + account.host + ":" + std::to_string(servers->node_port((node + i) % servers->nodes()));
+      }
+      return community::db_connect(hosts, account.user, account.password, database->name());
+    };
   };
-  Run run(settings, *servers, connect, members);
+  Run run(settings, *servers, connect_as(database->server()), connect_as(test_support::test_server()), members);
   run.execute(report);
   community::db_set_statement_observer({});
   report.refusals = g_refusals;

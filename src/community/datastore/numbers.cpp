@@ -27,4 +27,10 @@ std::int64_t text_to_int(std::string_view text) {
 
 std::string int_to_text(std::int64_t number) { return std::to_string(number); }
 
+std::optional<std::int64_t> checked_sum(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+  return sum;
+}
+
 }  // namespace community
