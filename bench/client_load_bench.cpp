@@ -23,6 +23,7 @@
 #include <memory>
 
 using namespace client;
+using namespace community;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Loading a category of N resources the way the resource browser does (one count, five record
 // sets of the same list, one column read from each per row), through the data store and through
 // the C API alone, so that the data store's own cost shows. Runs against the test server.
-#include "client/datastore.h"
-#include "client/statements.h"
+#include "community/datastore.h"
+#include "community/statements.h"
 #include "support/test_database.h"
 
 #include "raw_category_load.h"
@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-using namespace client;
+using namespace community;
 
 namespace {
 

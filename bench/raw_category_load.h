@@ -3,7 +3,7 @@
 // the client's category load are measured against.
 #pragma once
 
-#include "client/statements.h"
+#include "community/statements.h"
 #include "support/test_database.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +14,7 @@
 namespace bench_support {
 
 inline void category_load_through_c_api(benchmark::State& state, const test_support::ScratchDatabase& db,
-                                        client::sql::Category category) {
+                                        community::sql::Category category) {
   const test_support::DatabaseServer& server = db.server();
   MYSQL* mysql = mysql_init(nullptr);
   mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
@@ -23,8 +23,8 @@ inline void category_load_through_c_api(benchmark::State& state, const test_supp
     mysql_close(mysql);
     return state.SkipWithError("cannot connect");
   }
-  const std::string count_text = client::sql::category_count(category);
-  const std::string list_text = client::sql::category_list(category);
+  const std::string count_text = community::sql::category_count(category);
+  const std::string list_text = community::sql::category_list(category);
   for (auto _ : state) {
     std::string cell;
     mysql_real_query(mysql, count_text.data(), count_text.size());

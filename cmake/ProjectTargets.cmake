@@ -11,8 +11,9 @@ function(quenbo_gbk_target target)
 endfunction()
 
 # A library made of every .cpp file in one folder; while the folder has none yet it is an
-# interface library, so that the layers above can already be configured. Headers are included
-# as "layer/module.h" relative to src/.
+# interface library, so that the layers above can already be configured. Public headers are
+# included as "layer/module.h" relative to src/; the folder itself is a private include
+# directory, so that its own headers are reachable from its own files only.
 #   quenbo_module(target folder [GBK] [FLAT] [PUBLIC libs...] [PRIVATE libs...] [NEUTRAL files...])
 # FLAT takes only the folder's own files, not those of its sub-folders.
 function(quenbo_module target folder)
@@ -43,7 +44,7 @@ function(quenbo_module target folder)
     return()
   endif()
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${folder})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src PRIVATE ${folder})
   target_link_libraries(${target} PUBLIC ${M_PUBLIC} PRIVATE ${M_PRIVATE})
   if(M_GBK)
     quenbo_gbk_target(${target})

@@ -2,8 +2,8 @@
 // from the community database, newest first.
 #pragma once
 
-#include "client/datastore.h"
-#include "client/statements.h"
+#include "community/datastore.h"
+#include "community/statements.h"
 #include "dui/controls/list_view.h"
 
 #include <array>
@@ -31,13 +31,13 @@ class CategoryLoader {
   // update time, description and the (hidden) address. Answers the count the server reported.
   // When the server does not answer, the list stays empty and the user is told why.
   // A load asked for while one runs (from a nested message loop) follows it.
-  int load(sql::Category category, Connection* connection, const BrowserScreens& screens);
+  int load(community::sql::Category category, community::Connection* connection, const BrowserScreens& screens);
 
  private:
-  int fill(sql::Category category, Connection* connection, const BrowserScreens& screens);
+  int fill(community::sql::Category category, community::Connection* connection, const BrowserScreens& screens);
 
   bool loading_ = false;
-  std::optional<sql::Category> pending_;
+  std::optional<community::sql::Category> pending_;
   // The cells of the row being filled.
   std::string count_text_;
   std::array<std::string, 5> cells_;

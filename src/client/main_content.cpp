@@ -40,14 +40,14 @@ const std::array<ButtonLayout, 7>& button_layouts() {
 }
 
 std::function<void()> button_routine(int index, const ContentRoutines& routines) {
-  auto category = [&routines](sql::Category c) {
+  auto category = [&routines](community::sql::Category c) {
     return [load = routines.load_category, c] { if (load) load(c); };
   };
   switch (index) {
-    case button_index::featured: return category(sql::Category::featured);
-    case button_index::source_code: return category(sql::Category::source_code);
-    case button_index::software_tools: return category(sql::Category::software_tools);
-    case button_index::offers: return category(sql::Category::offers);
+    case button_index::featured: return category(community::sql::Category::featured);
+    case button_index::source_code: return category(community::sql::Category::source_code);
+    case button_index::software_tools: return category(community::sql::Category::software_tools);
+    case button_index::offers: return category(community::sql::Category::offers);
     case button_index::member: return routines.show_member_panel;
     case button_index::transfer: return routines.open_transfer_window;
     default: return routines.open_submit_window;

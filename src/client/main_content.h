@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/category_loader.h"
-#include "client/statements.h"
+#include "community/statements.h"
 #include "dui/controls/image_button.h"
 #include "dui/controls/label.h"
 #include "dui/controls/list_view.h"
@@ -55,7 +55,7 @@ MainObjects& main_objects();
 
 // What the content's controls do when used.
 struct ContentRoutines {
-  std::function<void(sql::Category category)> load_category;
+  std::function<void(community::sql::Category category)> load_category;
   std::function<void()> show_member_panel;
   std::function<void()> open_transfer_window;
   std::function<void()> open_submit_window;

@@ -6,10 +6,10 @@
 #include "client/member_panel.h"
 #include "client/program_state.h"
 #include "client/resource_actions.h"
-#include "client/statements.h"
+#include "community/statements.h"
 #include "deployment.h"
-#include "dialogs/restart.h"
-#include "dialogs/server_failure.h"
+#include "community/restart.h"
+#include "community/server_failure.h"
 #include "dialogs/update_window.h"
 #include "quenbo_resources.h"
 
@@ -23,17 +23,17 @@ constexpr const char* kSpareTimer = "时钟1";
 constexpr const char* kMenu = "操作";
 
 // Reads the settings row into the program state; false when it could not be read.
-bool read_settings(Connection* connection, ProgramState& state) {
-  if (!db_execute(connection, sql::settings_select())) return false;
-  RecordSetPtr row = db_get_record_set(connection);
-  if (!db_read_field(row.get(), "版本", state.latest_version)) return false;
-  db_read_field(row.get(), "公告", state.announcement_text);
-  db_read_field(row.get(), "更新内容", state.update_notes);
-  db_read_field(row.get(), "下载地址", state.download_url);
+bool read_settings(community::Connection* connection, ProgramState& state) {
+  if (!community::db_execute(connection, community::sql::settings_select())) return false;
+  community::RecordSetPtr row = community::db_get_record_set(connection);
+  if (!community::db_read_field(row.get(), "版本", state.latest_version)) return false;
+  community::db_read_field(row.get(), "公告", state.announcement_text);
+  community::db_read_field(row.get(), "更新内容", state.update_notes);
+  community::db_read_field(row.get(), "下载地址", state.download_url);
   return true;
 }
 
-void load_category(sql::Category category) {
+void load_category(community::sql::Category category) {
   category_loader().load(category, main_connection_for_action(), browser_screens(main_objects()));
 }
 
@@ -66,8 +66,8 @@ forms::FormLayout MainWindow::layout() {
 void MainWindow::on_create() {
   ProgramState& state = program_state();
   state.program_version = "1.7";
-  form_->set_caption(dialogs::main_window_caption(state.program_version));
-  state.restart_leftover = dialogs::clean_up_after_restart();
+  form_->set_caption(community::main_window_caption(state.program_version));
+  state.restart_leftover = community::clean_up_after_restart();
   state.main_window_handle = form_->handle();
   attach_host();
 
@@ -89,8 +89,8 @@ void MainWindow::on_create() {
   result_ = connect_and_check_version();
   if (result_ == StartupResult::update_offered) return;
   create_announcement(main_objects(), state.main_window_handle, state.announcement_text);
-  if (result_ == StartupResult::running) load_category(sql::Category::source_code);
-  else tell_in_main_window(dialogs::server_unreachable_text);
+  if (result_ == StartupResult::running) load_category(community::sql::Category::source_code);
+  else tell_in_main_window(community::server_unreachable_text);
 }
 
 void MainWindow::attach_host() {
@@ -111,7 +111,7 @@ void MainWindow::attach_host() {
 StartupResult MainWindow::connect_and_check_version() {
   ProgramState& state = program_state();
   open_main_connection(options_.database);
-  count_visit(options_.site_id, options_.visit_counter);
+  community::count_visit(options_.site_id, options_.visit_counter);
   if (!read_settings(state.main_connection.get(), state)) {
     // Without a server the settings are read once an action reaches it.
     if (!state.main_connection) state.finish_startup = [this] { finish_late_startup(); };

@@ -3,8 +3,8 @@
 // the community connection, the visit count, the settings row and the version check.
 #pragma once
 
-#include "client/database_address.h"
-#include "client/visit_stats.h"
+#include "community/database_address.h"
+#include "community/visit_stats.h"
 #include "platform/forms.h"
 
 #include <memory>
@@ -20,8 +20,8 @@ inline constexpr int copy_address = 2;
 
 // What start-up talks to: the compiled-in deployment values unless a test gives its own.
 struct StartupOptions {
-  DatabaseAddress database = deployment_database();
-  VisitCounterSettings visit_counter = deployment_visit_counter();
+  community::DatabaseAddress database = community::deployment_database();
+  community::VisitCounterSettings visit_counter = community::deployment_visit_counter();
   std::string site_id;  // empty: the compiled-in site identifier
   int show_effect_ms = 3000;
 };

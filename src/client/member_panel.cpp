@@ -1,7 +1,7 @@
 // The member panel and the opening of the member dialogs from the main window.
 #include "client/member_panel.h"
 
-#include "client/account_row.h"
+#include "community/account_row.h"
 #include "client/program_state.h"
 #include "dialogs/login_window.h"
 #include "dialogs/submit_window.h"
@@ -23,8 +23,8 @@ MemberTexts& member_texts() {
 }
 
 // A row that cannot be read leaves the texts as they were.
-void read_member_row(Connection* connection, std::string_view account, MemberTexts& texts) {
-  const AccountRow row = read_account_row(connection, account);
+void read_member_row(community::Connection* connection, std::string_view account, MemberTexts& texts) {
+  const community::AccountRow row = community::read_account_row(connection, account);
   if (!row.found) return;
   texts.coins = row.coins;
   texts.submissions = row.submissions;
@@ -61,7 +61,7 @@ void run_member_dialog() {
 
 }  // namespace
 
-void refresh_member_panel(const MemberPanelControls& controls, Connection* connection, std::string_view account,
+void refresh_member_panel(const MemberPanelControls& controls, community::Connection* connection, std::string_view account,
                           MemberTexts& texts) {
   read_member_row(connection, account, texts);
   show_member_screen(controls.screens);

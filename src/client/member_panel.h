@@ -4,8 +4,8 @@
 #pragma once
 
 #include "client/category_loader.h"
-#include "client/datastore.h"
-#include "dialogs/account_session.h"
+#include "community/datastore.h"
+#include "dialogs/member_context.h"
 #include "dui/controls/label.h"
 
 #include <string>
@@ -30,7 +30,7 @@ struct MemberTexts {
 
 // Switches to the member screen and shows the account's row: "Quenbo币：", "投稿量：" and
 // "消息：" followed by the texts exactly as read.
-void refresh_member_panel(const MemberPanelControls& controls, Connection* connection, std::string_view account,
+void refresh_member_panel(const MemberPanelControls& controls, community::Connection* connection, std::string_view account,
                           MemberTexts& texts);
 
 // Plugs the panel and the two member dialogs into the program state's routines.

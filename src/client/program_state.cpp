@@ -14,19 +14,19 @@ ProgramState& program_state() {
 namespace {
 
 void connect_main(ProgramState& state) {
-  state.main_connection = connect(*state.database_address);
+  state.main_connection = community::connect(*state.database_address);
   state.last_open_attempt_ms = platform::services::milliseconds_since_start();
 }
 
 }  // namespace
 
-void open_main_connection(const DatabaseAddress& address) {
+void open_main_connection(const community::DatabaseAddress& address) {
   ProgramState& state = program_state();
   state.database_address = address;
   connect_main(state);
 }
 
-Connection* main_connection_for_action() {
+community::Connection* main_connection_for_action() {
   constexpr std::uint32_t kRetryPauseMs = 1000;
   ProgramState& state = program_state();
   const std::uint32_t since_last_try = platform::services::milliseconds_since_start() - state.last_open_attempt_ms;

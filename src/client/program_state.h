@@ -3,9 +3,9 @@
 // member panel and the two member dialogs). Touched on the user-interface thread only.
 #pragma once
 
-#include "client/database_address.h"
-#include "client/datastore.h"
-#include "dialogs/account_session.h"
+#include "community/database_address.h"
+#include "community/datastore.h"
+#include "community/account_session.h"
 #include "platform/window.h"
 
 #include <cstdint>
@@ -19,9 +19,9 @@ struct ProgramState {
   std::string program_version;
   platform::window::handle main_window_handle = 0;
   std::string restart_leftover;
-  ConnectionPtr main_connection;
+  community::ConnectionPtr main_connection;
   // Where main_connection goes; set at start-up so that a failed first open can be retried.
-  std::optional<DatabaseAddress> database_address;
+  std::optional<community::DatabaseAddress> database_address;
   std::uint32_t last_open_attempt_ms = 0;
   // Run once when an action opens the connection start-up could not: the rest of start-up.
   std::function<void()> finish_startup;
@@ -33,7 +33,7 @@ struct ProgramState {
   std::string latest_version;
 
   // The member who logged in (empty and 0 until then); the member dialogs work on it directly.
-  dialogs::AccountSession session;
+  community::AccountSession session;
 
   // The reader's balance as last read (shared by the member operations) and the last address
   // handed to the desktop.
@@ -49,12 +49,12 @@ struct ProgramState {
 ProgramState& program_state();
 
 // Opens main_connection at the address, which later actions use to try again (start-up).
-void open_main_connection(const DatabaseAddress& address);
+void open_main_connection(const community::DatabaseAddress& address);
 
 // The community connection for a user action. When it could not be opened at start-up it is
 // opened now (at most one try a second), so the program works again once the server can be
 // reached; a connection that lost its session reopens by itself. Null while unreachable.
-Connection* main_connection_for_action();
+community::Connection* main_connection_for_action();
 
 // Forgets every value (tests start from a clean state).
 void reset_program_state();

@@ -1,10 +1,10 @@
 #include "client/resource_actions.h"
 
-#include "client/account_row.h"
+#include "community/account_row.h"
 #include "client/main_messages.h"
 #include "client/program_state.h"
-#include "client/reader_charge.h"
-#include "dialogs/server_failure.h"
+#include "community/reader_charge.h"
+#include "community/server_failure.h"
 #include "platform/services.h"
 #include "platform/text.h"
 
@@ -18,8 +18,8 @@ constexpr int kAddressColumn = 5;
 
 // Reads the balance column of an account's row into `balance` (kept when there is no such row).
 // False when the server did not answer the select.
-bool read_balance(Connection* connection, std::string_view account, std::string& balance) {
-  const AccountRow row = read_account_row(connection, account);
+bool read_balance(community::Connection* connection, std::string_view account, std::string& balance) {
+  const community::AccountRow row = community::read_account_row(connection, account);
   if (row.found) balance = row.coins;
   return !row.failed;
 }
@@ -31,25 +31,25 @@ void open_address(std::string_view address) {
 
 void tell_no_coin() { tell_in_main_window("您的Quenbo币不足，无法打开该资源"); }
 
-void tell_server_failure(Connection* connection) {
-  tell_in_main_window(dialogs::server_failure_text(db_last_error(connection)));
+void tell_server_failure(community::Connection* connection) {
+  tell_in_main_window(community::server_failure_text(community::db_last_error(connection)));
 }
 
 // Charges the reader, then opens the address; a charge that could not be made opens nothing.
-void charge_and_open(Connection* connection, std::string_view publisher, std::string_view address) {
+void charge_and_open(community::Connection* connection, std::string_view publisher, std::string_view address) {
   ProgramState& state = program_state();
-  const ChargeResult charge = charge_reader(connection, state.session.current_account, publisher);
+  const community::ChargeResult charge = community::charge_reader(connection, state.session.current_account, publisher);
   if (!charge.reader_balance.empty()) state.reader_balance = charge.reader_balance;
   switch (charge.outcome) {
-    case ChargeOutcome::charged:
-    case ChargeOutcome::no_publisher:
-    case ChargeOutcome::unconfirmed:  // the coin has most likely moved: the reader gets the resource
+    case community::ChargeOutcome::charged:
+    case community::ChargeOutcome::no_publisher:
+    case community::ChargeOutcome::unconfirmed:  // the coin has most likely moved: the reader gets the resource
       open_address(address);
       return;
-    case ChargeOutcome::no_coin:
+    case community::ChargeOutcome::no_coin:
       tell_no_coin();
       return;
-    case ChargeOutcome::failed:
+    case community::ChargeOutcome::failed:
       tell_server_failure(connection);
       return;
   }
@@ -90,7 +90,7 @@ void open_resource(dui::Ex_ListView& list) {
   }
 
   ProgramState& state = program_state();
-  Connection* connection = main_connection_for_action();
+  community::Connection* connection = main_connection_for_action();
   if (!read_balance(connection, state.session.current_account, state.reader_balance)) {
     tell_server_failure(connection);
     return;
@@ -99,7 +99,7 @@ void open_resource(dui::Ex_ListView& list) {
     open_address(address);
     return;
   }
-  if (text_to_int(state.reader_balance) < 1) {
+  if (community::text_to_int(state.reader_balance) < 1) {
     tell_no_coin();
     return;
   }

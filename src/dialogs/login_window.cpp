@@ -1,9 +1,9 @@
 // The log-in window: its form, the remembered account, log-in and registration.
 #include "dialogs/login_window.h"
 
-#include "client/account_row.h"
-#include "client/statements.h"
-#include "dialogs/server_failure.h"
+#include "community/account_row.h"
+#include "community/statements.h"
+#include "community/server_failure.h"
 #include "platform/services.h"
 
 namespace dialogs {
@@ -91,9 +91,9 @@ void LoginWindow::log_in(const std::string& account, const std::string& password
     return;
   }
   // The server's collation may match names without regard to case; the names must be equal.
-  const client::AccountRow row = client::read_account_row(context_.main_connection, account);
+  const community::AccountRow row = community::read_account_row(context_.main_connection, account);
   if (row.failed) {
-    forms::message_box(server_failure_text(row.error), login_title);
+    forms::message_box(community::server_failure_text(row.error), login_title);
   } else if (!row.found || row.account != account) {
     forms::message_box("账号不存在", login_title);
   } else if (row.password != password) {
@@ -107,7 +107,7 @@ void LoginWindow::log_in(const std::string& account, const std::string& password
 
 void LoginWindow::complete_log_in(const std::string& account, const std::string& password) {
   remember(account, password);
-  AccountSession& session = *context_.session;
+  community::AccountSession& session = *context_.session;
   session.current_account = account;
   if (context_.hide_hint_line) context_.hide_hint_line();
   session.logged_in = 1;
@@ -116,7 +116,7 @@ void LoginWindow::complete_log_in(const std::string& account, const std::string&
   const MemberContext context = context_;
   form_->destroy();
   if (context.set_main_caption) {
-    context.set_main_caption(main_window_caption(context.program_version, session.current_account));
+    context.set_main_caption(community::main_window_caption(context.program_version, session.current_account));
   }
 }
 
@@ -125,21 +125,21 @@ void LoginWindow::register_account(const std::string& account, const std::string
     forms::message_box("账号密码不能少于6位", register_title);
     return;
   }
-  client::Connection* connection = context_.main_connection;
-  const client::AccountRow row = client::read_account_row(connection, account);
+  community::Connection* connection = context_.main_connection;
+  const community::AccountRow row = community::read_account_row(connection, account);
   if (row.failed) {
-    forms::message_box(server_failure_text(row.error), register_title);
+    forms::message_box(community::server_failure_text(row.error), register_title);
     return;
   }
   if (row.found && row.account == account) {
     forms::message_box("注册失败，该账号已被注册", register_title);
     return;
   }
-  if (!client::sql::db_insert(connection, client::sql::account_insert(connection, account, password))) {
+  if (!community::sql::db_insert(connection, community::sql::account_insert(connection, account, password))) {
     forms::message_box("账号注册失败", register_title);
     return;
   }
-  client::sql::db_insert(connection, client::sql::welcome_receipt_insert(connection, account));
+  community::sql::db_insert(connection, community::sql::welcome_receipt_insert(connection, account));
   form_->set_text(controls::submit, login_caption);
   forms::message_box("账号注册成功", register_title);
 }

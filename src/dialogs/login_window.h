@@ -2,7 +2,7 @@
 // for the next time), or registers a new account. Button 1's caption is the window's mode.
 #pragma once
 
-#include "dialogs/account_session.h"
+#include "dialogs/member_context.h"
 #include "dialogs/form_window.h"
 #include "platform/forms.h"
 

@@ -1,12 +1,12 @@
 // The submission window: its form, the form check and the proposal's statements.
 #include "dialogs/submit_window.h"
 
-#include "client/statements.h"
+#include "community/statements.h"
 
 namespace dialogs {
 
 namespace forms = platform::forms;
-namespace sql = client::sql;
+namespace sql = community::sql;
 namespace controls = submit_controls;
 
 namespace {
@@ -63,24 +63,24 @@ void SubmitWindow::on_confirm_click() {
     forms::message_box("请认真填写要发布的资源", message_title, forms::MessageIcon::information);
     return;
   }
-  client::Connection* connection = context_.main_connection;
+  community::Connection* connection = context_.main_connection;
   const std::string& account = context_.session->current_account;
   const std::string address = form_->text(controls::address);
   const std::string category = form_->text(controls::category);
   // The proposal and the member's two notes about it are kept together or not at all.
-  const client::TransactionResult result = client::db_transaction(connection, [&] {
+  const community::TransactionResult result = community::db_transaction(connection, [&] {
     const bool stored =
         sql::db_insert(connection, sql::submission_insert(connection, account, title, description, address, category)) &&
         sql::db_update(connection, sql::under_review_update(connection, account)) &&
         sql::db_update(connection, sql::submission_receipt_update(connection, account));
-    return stored ? client::TransactionEnd::commit : client::TransactionEnd::roll_back;
+    return stored ? community::TransactionEnd::commit : community::TransactionEnd::roll_back;
   });
-  if (result == client::TransactionResult::unconfirmed) {
+  if (result == community::TransactionResult::unconfirmed) {
     forms::message_box("网络中断，投稿结果未能确认，请稍后在个人中心查看，确认前不要重复投稿", message_title);
     return;
   }
-  if (result != client::TransactionResult::committed) {
-    forms::message_box(submission_failure_text(client::db_last_error(connection)), message_title);
+  if (result != community::TransactionResult::committed) {
+    forms::message_box(submission_failure_text(community::db_last_error(connection)), message_title);
     return;
   }
   if (context_.show_member_panel) context_.show_member_panel();

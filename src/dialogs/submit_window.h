@@ -2,7 +2,7 @@
 // address, category) for review. A successful submission closes the window.
 #pragma once
 
-#include "dialogs/account_session.h"
+#include "dialogs/member_context.h"
 #include "dialogs/form_window.h"
 #include "platform/forms.h"
 

@@ -1,8 +1,8 @@
 // The transfer window: its form and the confirm button.
 #include "dialogs/transfer_window.h"
 
-#include "dialogs/program_control.h"
-#include "dialogs/server_failure.h"
+#include "community/program_control.h"
+#include "community/server_failure.h"
 
 namespace dialogs {
 
@@ -12,17 +12,17 @@ namespace controls = transfer_controls;
 namespace {
 
 // The message of an outcome that ends a transfer other than with success; empty for none.
-std::string refusal_message(TransferOutcome outcome, unsigned error) {
+std::string refusal_message(community::TransferOutcome outcome, unsigned error) {
   switch (outcome) {
-    case TransferOutcome::amount_below_one: return "转账金额必须大于0";
-    case TransferOutcome::insufficient_balance: return "你的账户余额不足";
-    case TransferOutcome::to_self: return "不能给自己转账";
-    case TransferOutcome::no_such_recipient: return "该收款账户不存在，转账失败";
-    case TransferOutcome::failed: return "转账失败";
-    case TransferOutcome::server_failure: return server_failure_text(error);
-    case TransferOutcome::unconfirmed: return "网络中断，转账结果未能确认，请稍后查看余额，确认前不要重复转账";
-    case TransferOutcome::silent_failure:
-    case TransferOutcome::done: return {};
+    case community::TransferOutcome::amount_below_one: return "转账金额必须大于0";
+    case community::TransferOutcome::insufficient_balance: return "你的账户余额不足";
+    case community::TransferOutcome::to_self: return "不能给自己转账";
+    case community::TransferOutcome::no_such_recipient: return "该收款账户不存在，转账失败";
+    case community::TransferOutcome::failed: return "转账失败";
+    case community::TransferOutcome::server_failure: return community::server_failure_text(error);
+    case community::TransferOutcome::unconfirmed: return "网络中断，转账结果未能确认，请稍后查看余额，确认前不要重复转账";
+    case community::TransferOutcome::silent_failure:
+    case community::TransferOutcome::done: return {};
   }
   return {};
 }
@@ -54,16 +54,16 @@ forms::FormLayout TransferWindow::layout() {
 
 void TransferWindow::on_confirm_click() {
   if (!context_.session) return;
-  const TransferOutcome outcome =
-      transfer_coins(context_.main_connection, context_.session->current_account,
+  const community::TransferOutcome outcome =
+      community::transfer_coins(context_.main_connection, context_.session->current_account,
                      form_->text(controls::recipient), form_->text(controls::amount));
-  if (outcome != TransferOutcome::done) {
-    const std::string message = refusal_message(outcome, client::db_last_error(context_.main_connection));
-    if (!message.empty()) tell_user(message);
+  if (outcome != community::TransferOutcome::done) {
+    const std::string message = refusal_message(outcome, community::db_last_error(context_.main_connection));
+    if (!message.empty()) community::tell_user(message);
     return;
   }
   if (context_.show_member_panel) context_.show_member_panel();
-  tell_user("转账成功\r\n温馨提示：Quenbo币以后将支持商城物品购买啦！敬请期待");
+  community::tell_user("转账成功\r\n温馨提示：Quenbo币以后将支持商城物品购买啦！敬请期待");
 }
 
 }  // namespace dialogs

@@ -2,8 +2,8 @@
 // open after a transfer, so a second click makes a second one.
 #pragma once
 
-#include "dialogs/account_session.h"
-#include "dialogs/coin_transfer.h"
+#include "dialogs/member_context.h"
+#include "community/coin_transfer.h"
 #include "dialogs/form_window.h"
 #include "platform/forms.h"
 

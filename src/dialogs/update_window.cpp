@@ -1,9 +1,9 @@
 // The update window: its form, creation, the two buttons, the download job and the hand-over.
 #include "dialogs/update_window.h"
 
-#include "dialogs/download.h"
-#include "dialogs/program_control.h"
-#include "dialogs/restart.h"
+#include "community/download.h"
+#include "community/program_control.h"
+#include "community/restart.h"
 #include "platform/services.h"
 
 namespace dialogs {
@@ -17,7 +17,7 @@ constexpr std::string_view start_caption = "开始更新";
 constexpr std::string_view launch_caption = "启动";
 
 // The progress bar and status line of the update window, as the download's worker sees them.
-class FormProgressDisplay : public ProgressDisplay {
+class FormProgressDisplay : public community::ProgressDisplay {
  public:
   explicit FormProgressDisplay(forms::Form& form) : form_(form) {}
   void set_bar_position(int position) override { form_.set_position(controls::progress, position); }
@@ -38,11 +38,11 @@ struct DownloadPlan {
 void run_download_job(const std::shared_ptr<forms::Form>& form, const DownloadPlan& plan) {
   form->set_text(controls::status, plan.new_file_name);
   FormProgressDisplay display(*form);
-  const ProgressRoutine progress = [&](std::int32_t total, std::int32_t done, std::int32_t elapsed,
+  const community::ProgressRoutine progress = [&](std::int32_t total, std::int32_t done, std::int32_t elapsed,
                                        std::int32_t received) {
-    show_progress(display, plan.new_file_name, total, done, elapsed, received);
+    community::show_progress(display, plan.new_file_name, total, done, elapsed, received);
   };
-  if (download_file(plan.url, plan.new_program_path, progress, 0, false) == download_complete) {
+  if (community::download_file(plan.url, plan.new_program_path, progress, 0, false) == community::download_complete) {
     form->set_position(controls::progress, 100);
     form->set_text(controls::status, plan.new_file_name + " 更新完成√ ");
     form->set_text(controls::start, launch_caption);
@@ -93,14 +93,14 @@ void UpdateWindow::on_start_click() {
 }
 
 void UpdateWindow::start_download() {
-  old_file_name_ = program_file_name_for(settings_.program_version);
-  new_file_name_ = program_file_name_for(settings_.latest_version);
+  old_file_name_ = community::program_file_name_for(settings_.program_version);
+  new_file_name_ = community::program_file_name_for(settings_.latest_version);
   // A published version with a directory part would place the file outside the program's.
-  if (!is_bare_file_name(new_file_name_)) {
-    tell_user("更新地址无效");
+  if (!community::is_bare_file_name(new_file_name_)) {
+    community::tell_user("更新地址无效");
     return;
   }
-  DownloadPlan plan{settings_.download_url, new_file_name_, path_in_program_directory(new_file_name_)};
+  DownloadPlan plan{settings_.download_url, new_file_name_, community::path_in_program_directory(new_file_name_)};
   // One job at a time: two jobs would write the same file.
   form_->set_enabled(controls::start, false);
   const bool started = platform::services::start_thread(
@@ -110,22 +110,22 @@ void UpdateWindow::start_download() {
 
 void UpdateWindow::launch_new_program() {
   // Without a running new program the old one stays: no marker, no ending.
-  if (platform::services::start_program(path_in_program_directory(new_file_name_)) == 0) {
-    tell_user("新版本程序无法启动，请重新下载更新");
+  if (platform::services::start_program(community::path_in_program_directory(new_file_name_)) == 0) {
+    community::tell_user("新版本程序无法启动，请重新下载更新");
     form_->set_text(controls::start, start_caption);
     return;
   }
-  write_restart_marker(old_file_name_);
-  end_program_named(old_file_name_);
+  community::write_restart_marker(old_file_name_);
+  community::end_program_named(old_file_name_);
 }
 
-void UpdateWindow::on_quit_click() { end_program(0); }
+void UpdateWindow::on_quit_click() { community::end_program(0); }
 
-void UpdateWindow::on_destroy() { end_program(0); }
+void UpdateWindow::on_destroy() { community::end_program(0); }
 
 bool offer_update(const UpdateSettings& settings, const std::function<void()>& hide_main_window) {
-  if (!update_announced(settings.program_version, settings.latest_version)) return false;
-  write_update_notes(settings.update_notes);
+  if (!community::update_announced(settings.program_version, settings.latest_version)) return false;
+  community::write_update_notes(settings.update_notes);
   if (hide_main_window) hide_main_window();
   UpdateWindow window(settings);
   window.run_modal();

@@ -66,7 +66,7 @@ class BrowserFixture : public ::testing::Test {
     platform::window::destroy(window_);
   }
 
-  client::Connection* connection() { return client::program_state().main_connection.get(); }
+  community::Connection* connection() { return client::program_state().main_connection.get(); }
 
   std::vector<std::string> statements() { return statement_log_.texts(); }
   void forget_statements() { statement_log_.clear(); }

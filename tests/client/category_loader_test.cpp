@@ -2,7 +2,7 @@
 
 namespace {
 
-using client::sql::Category;
+using community::sql::Category;
 
 class CategoryLoader : public client_test::BrowserFixture {
  protected:
@@ -84,7 +84,7 @@ TEST_F(CategoryLoader, ARefusedLoadLeavesTheListEmptyInsteadOfRepeatingTheLastCa
 TEST_F(CategoryLoader, ALoadAskedForDuringALoadFollowsIt) {
   bool asked = false;
   std::vector<std::string> sent;
-  client::db_set_statement_observer([&](const client::Connection*, std::string_view text, bool) {
+  community::db_set_statement_observer([&](const community::Connection*, std::string_view text, bool) {
     sent.emplace_back(text);
     if (!asked && text.find("ORDER BY") != std::string_view::npos) {
       asked = true;

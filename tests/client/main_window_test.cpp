@@ -3,7 +3,7 @@
 #include "client/main_window.h"
 #include "client/program_state.h"
 #include "deployment.h"
-#include "dialogs/program_control.h"
+#include "community/program_control.h"
 #include "dui/controls/caption_button.h"
 #include "dui/core/framework.h"
 #include "http_test_server.h"
@@ -50,7 +50,7 @@ class MainWindowStart : public ::testing::Test {
     options_.show_effect_ms = 60;
 
     client::testing::set_main_message_routine([this](std::string_view text) { messages_.emplace_back(text); });
-    dialogs::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
+    community::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
     platform::forms::testing::intercept_menus(true);
     platform::forms::testing::clear_recorded();
     services::testing::capture_desktop(true);
@@ -62,7 +62,7 @@ class MainWindowStart : public ::testing::Test {
     client::destroy_program_objects();
     client::reset_program_state();
     client::testing::set_main_message_routine({});
-    dialogs::testing::set_end_routine({});
+    community::testing::set_end_routine({});
     platform::forms::testing::intercept_menus(false);
     services::testing::capture_desktop(false);
     services::testing::set_program_directory(std::nullopt);
@@ -193,7 +193,7 @@ TEST_F(MainWindowStart, AnUnreadableSettingsRowKeepsTheWindowAndSaysSo) {
 // Started while the server was down: the first category click that reaches it lists the
 // category and finishes start-up (the announcement; the version check).
 TEST_F(MainWindowStart, AStartWithoutTheServerFinishesOnceAClickReachesIt) {
-  const client::DatabaseAddress reachable = options_.database;
+  const community::DatabaseAddress reachable = options_.database;
   options_.database.port = static_cast<unsigned>(test_support::HttpTestServer::closed_port());
   start();
   ASSERT_EQ(main_window_->startup_result(), client::StartupResult::settings_unreadable);

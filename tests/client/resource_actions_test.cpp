@@ -52,13 +52,13 @@ TEST_F(ResourceActions, OnesOwnResourceReadsTheBalanceAndWritesNothing) {
 }
 
 TEST_F(ResourceActions, TheLastCoinMovesToThePublisherWithAReceipt) {
-  const std::int64_t before = client::text_to_int(coins("linmo"));
+  const std::int64_t before = community::text_to_int(coins("linmo"));
   list_row("linmo", kAddress);
   client::open_resource(list_);
   EXPECT_EQ(opened(), Strings{kAddress});
   EXPECT_EQ(client::program_state().last_opened_address, kAddress);
   EXPECT_EQ(coins("demo"), "0");
-  EXPECT_EQ(coins("linmo"), client::int_to_text(before + 1));
+  EXPECT_EQ(coins("linmo"), community::int_to_text(before + 1));
   EXPECT_EQ(receipt("demo"), "您刚刚打开了： linmo 上传的资源已从账户扣除1个Quenbo币");
   const Strings sent = statements();
   for (const char* expected : {"update Quenbo登录验证 set Quenbo币='0' where 账号='demo'",
@@ -153,25 +153,25 @@ TEST_F(ResourceActions, ConcurrentChargesNeitherCreateNorLoseCoins) {
   for (int i = 0; i < kReaders; ++i) {
     ASSERT_TRUE(db_.run("INSERT INTO Quenbo登录验证 (账号, Quenbo币) VALUES ('r" + std::to_string(i) + "', '10');\n"));
   }
-  const std::int64_t publisher_before = client::text_to_int(coins("linmo"));
+  const std::int64_t publisher_before = community::text_to_int(coins("linmo"));
   std::vector<std::thread> readers;
   for (int i = 0; i < kReaders; ++i) {
     readers.emplace_back([&, i] {
-      client::ConnectionPtr own = db_.connect();
+      community::ConnectionPtr own = db_.connect();
       const std::string reader = "r" + std::to_string(i);
       for (int k = 0; k < kOpens; ++k) {
-        client::db_transaction(own.get(), [&] {
+        community::db_transaction(own.get(), [&] {
           std::string balance, publisher_balance;
-          client::db_execute(own.get(), client::sql::account_select(own.get(), reader));
-          auto rows = client::db_get_record_set(own.get());
-          client::db_read_field(rows.get(), "Quenbo币", balance);
-          client::db_execute(own.get(), client::sql::account_select(own.get(), "linmo"));
-          rows = client::db_get_record_set(own.get());
-          client::db_read_field(rows.get(), "Quenbo币", publisher_balance);
+          community::db_execute(own.get(), community::sql::account_select(own.get(), reader));
+          auto rows = community::db_get_record_set(own.get());
+          community::db_read_field(rows.get(), "Quenbo币", balance);
+          community::db_execute(own.get(), community::sql::account_select(own.get(), "linmo"));
+          rows = community::db_get_record_set(own.get());
+          community::db_read_field(rows.get(), "Quenbo币", publisher_balance);
           const bool ok =
-              client::sql::db_update(own.get(), client::sql::balance_update(own.get(), reader, client::text_to_int(balance) - 1)) &&
-              client::sql::db_update(own.get(), client::sql::balance_update(own.get(), "linmo", client::text_to_int(publisher_balance) + 1));
-          return ok ? client::TransactionEnd::commit : client::TransactionEnd::roll_back;
+              community::sql::db_update(own.get(), community::sql::balance_update(own.get(), reader, community::text_to_int(balance) - 1)) &&
+              community::sql::db_update(own.get(), community::sql::balance_update(own.get(), "linmo", community::text_to_int(publisher_balance) + 1));
+          return ok ? community::TransactionEnd::commit : community::TransactionEnd::roll_back;
         });
       }
     });
@@ -180,10 +180,10 @@ TEST_F(ResourceActions, ConcurrentChargesNeitherCreateNorLoseCoins) {
   list_row("linmo", kAddress);
   client::open_resource(list_);
   for (std::thread& t : readers) t.join();
-  std::int64_t paid = 1 - client::text_to_int(coins("demo"));
-  for (int i = 0; i < kReaders; ++i) paid += 10 - client::text_to_int(coins("r" + std::to_string(i)));
+  std::int64_t paid = 1 - community::text_to_int(coins("demo"));
+  for (int i = 0; i < kReaders; ++i) paid += 10 - community::text_to_int(coins("r" + std::to_string(i)));
   // A charge that lost every retry to the others leaves both balances as they were.
-  EXPECT_EQ(client::text_to_int(coins("linmo")) - publisher_before, paid);
+  EXPECT_EQ(community::text_to_int(coins("linmo")) - publisher_before, paid);
   EXPECT_TRUE(coins("demo") == "0" || coins("demo") == "1") << coins("demo");
 }
 

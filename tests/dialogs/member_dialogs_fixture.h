@@ -2,8 +2,8 @@
 // message boxes and statements that the member dialogs caused.
 #pragma once
 
-#include "client/datastore.h"
-#include "dialogs/account_session.h"
+#include "community/datastore.h"
+#include "dialogs/member_context.h"
 #include "platform/forms.h"
 #include "platform/services.h"
 #include "support/statement_log.h"
@@ -79,9 +79,9 @@ class MemberDialogsTest : public ::testing::Test {
   void forget_statements() { statement_log_.clear(); }
 
   test_support::ScratchDatabase db_;
-  client::ConnectionPtr connection_;
+  community::ConnectionPtr connection_;
   std::string dir_;
-  dialogs::AccountSession session_;
+  community::AccountSession session_;
   std::vector<int> panel_logged_in_;  // logged_in at each member panel refresh
   bool hint_hidden_ = false;
   std::string main_caption_;

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string dir = argv[1];
   platform::application::init(argc, argv);
-  dialogs::AccountSession session{.current_account = "alice1", .logged_in = 1};
+  community::AccountSession session{.current_account = "alice1", .logged_in = 1};
   const dialogs::MemberContext context{.session = &session, .program_version = "1.7"};
 
   dialogs::LoginWindow login(context);

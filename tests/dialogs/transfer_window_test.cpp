@@ -8,7 +8,7 @@
 
 namespace {
 
-using dialogs::TransferOutcome;
+using community::TransferOutcome;
 using dialogs::TransferWindow;
 using dialogs_test::MemberDialogsTest;
 namespace forms = platform::forms;
@@ -128,13 +128,13 @@ TEST_F(TransferWindowTest, RefusedCreditLeavesBothBalances) {
 TEST_F(TransferWindowTest, RecipientLockedByAnotherClientLeavesBothBalances) {
   add_member("alice1", "secret1", 10);
   add_member("bob1", "secret1", 5);
-  ASSERT_TRUE(client::db_execute(connection_.get(), "SET SESSION innodb_lock_wait_timeout=1"));
-  client::ConnectionPtr other = db_.connect();
-  ASSERT_TRUE(client::db_execute(other.get(), "START TRANSACTION"));
-  ASSERT_TRUE(client::db_execute(other.get(), "SELECT * FROM Quenbo登录验证 WHERE 账号='bob1' FOR UPDATE"));
-  client::db_get_record_set(other.get());
+  ASSERT_TRUE(community::db_execute(connection_.get(), "SET SESSION innodb_lock_wait_timeout=1"));
+  community::ConnectionPtr other = db_.connect();
+  ASSERT_TRUE(community::db_execute(other.get(), "START TRANSACTION"));
+  ASSERT_TRUE(community::db_execute(other.get(), "SELECT * FROM Quenbo登录验证 WHERE 账号='bob1' FOR UPDATE"));
+  community::db_get_record_set(other.get());
   transfer("bob1", "3");
-  client::db_execute(other.get(), "ROLLBACK");
+  community::db_execute(other.get(), "ROLLBACK");
   EXPECT_EQ(message_texts(), std::vector<std::string>{"服务器繁忙，请稍后重试"});
   EXPECT_EQ(coins("alice1"), 10);
   EXPECT_EQ(coins("bob1"), 5);
@@ -154,7 +154,7 @@ TEST_F(TransferWindowTest, RefusedDebitIsToldAndChangesNothing) {
 }
 
 TEST_F(TransferWindowTest, WithoutAConnectionTheServerFailureIsReported) {
-  EXPECT_EQ(dialogs::transfer_coins(nullptr, "alice1", "bob1", "3"), TransferOutcome::server_failure);
+  EXPECT_EQ(community::transfer_coins(nullptr, "alice1", "bob1", "3"), TransferOutcome::server_failure);
 }
 
 // Two members sending coins to each other at the same time on connections of their own: each
@@ -164,9 +164,9 @@ TEST_F(TransferWindowTest, ConcurrentTransfersNeitherCreateNorLoseCoins) {
   add_member("bob1", "secret1", 1000);
   std::atomic<int> done{0};
   auto send_back_and_forth = [&](std::string from, std::string to) {
-    client::ConnectionPtr own = db_.connect();
+    community::ConnectionPtr own = db_.connect();
     for (int i = 0; i < 15; ++i) {
-      if (dialogs::transfer_coins(own.get(), from, to, "2") == TransferOutcome::done) ++done;
+      if (community::transfer_coins(own.get(), from, to, "2") == TransferOutcome::done) ++done;
     }
   };
   std::thread a(send_back_and_forth, "alice1", "bob1");

@@ -3,7 +3,7 @@
 // and reads the published version, notes and address from settings.ini in its directory (in
 // place of the settings row). When another version is published it hides its main window and
 // offers the update; otherwise its main window stays open. What it did goes to e2e.log.
-#include "dialogs/restart.h"
+#include "community/restart.h"
 #include "dialogs/update_window.h"
 #include "platform/application.h"
 #include "platform/forms.h"
@@ -16,16 +16,16 @@ namespace {
 
 std::string own_version() {
   const std::string name = services::program_file_name();
-  const std::string prefix = dialogs::program_file_name_for("");
+  const std::string prefix = community::program_file_name_for("");
   return name.starts_with(prefix) ? name.substr(prefix.size()) : name;
 }
 
 std::string setting(std::string_view key) {
-  return services::read_profile_string("Settings", key, "", dialogs::path_in_program_directory("settings.ini"), 4096);
+  return services::read_profile_string("Settings", key, "", community::path_in_program_directory("settings.ini"), 4096);
 }
 
 void log(const std::string& line) {
-  services::append_file(dialogs::path_in_program_directory("e2e.log"), line + "\n");
+  services::append_file(community::path_in_program_directory("e2e.log"), line + "\n");
 }
 
 forms::FormLayout main_window_layout(const std::string& version) {
@@ -40,7 +40,7 @@ forms::FormLayout main_window_layout(const std::string& version) {
 int main(int argc, char** argv) {
   platform::application::init(argc, argv);
   const std::string version = own_version();
-  const std::string leftover = dialogs::clean_up_after_restart();
+  const std::string leftover = community::clean_up_after_restart();
   log("started " + version + ", restart leftover '" + leftover + "'");
 
   forms::Form main_window(main_window_layout(version));

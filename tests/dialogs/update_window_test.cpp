@@ -2,8 +2,8 @@
 // thread, "启动" handing over to the new program, "退出", closing, and the start-up's offer.
 #include "dialogs/update_window.h"
 
-#include "dialogs/program_control.h"
-#include "dialogs/restart.h"
+#include "community/program_control.h"
+#include "community/restart.h"
 #include "http_test_server.h"
 #include "platform/forms.h"
 #include "platform/services.h"
@@ -50,10 +50,10 @@ class UpdateWindowTest : public ::testing::Test {
     ASSERT_TRUE(server_.listening());
     forms::testing::intercept_message_boxes(true);
     forms::testing::clear_recorded();
-    dialogs::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
+    community::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
   }
   void TearDown() override {
-    dialogs::testing::set_end_routine(nullptr);
+    community::testing::set_end_routine(nullptr);
     forms::testing::intercept_message_boxes(false);
     services::testing::set_program_directory(std::nullopt);
     fs::current_path(previous_cwd_);
@@ -195,7 +195,7 @@ TEST_F(UpdateWindowTest, BadAddressesAndVersionsAreRefusedBeforeAnyRequest) {
 TEST_F(UpdateWindowTest, LaunchStartsTheNewProgramLeavesTheMarkerAndEndsTheOldOne) {
   // The "old program": a copy of sleep under the old file name, running.
   const std::string old_version = "7." + std::to_string(::getpid());
-  const std::string old_name = dialogs::program_file_name_for(old_version);
+  const std::string old_name = community::program_file_name_for(old_version);
   fs::copy_file("/bin/sleep", services::native_path(dir_ + "/" + old_name));
   ASSERT_GT(services::start_program(dir_ + "/" + old_name, {"30"}), 0);
   ASSERT_TRUE(pump_until([&] { return services::find_process(old_name) != 0; }));

@@ -2,7 +2,7 @@
 // observer), optionally only those of one connection.
 #pragma once
 
-#include "client/datastore.h"
+#include "community/datastore.h"
 
 #include <mutex>
 #include <string>
@@ -14,14 +14,14 @@ namespace test_support {
 class StatementLog {
  public:
   // Starts recording; with a connection, only its statements.
-  void start(const client::Connection* only = nullptr) {
-    client::db_set_statement_observer([this, only](const client::Connection* sender, std::string_view text, bool) {
+  void start(const community::Connection* only = nullptr) {
+    community::db_set_statement_observer([this, only](const community::Connection* sender, std::string_view text, bool) {
       if (only != nullptr && sender != only) return;
       std::lock_guard lock(mutex_);
       texts_.emplace_back(text);
     });
   }
-  void stop() { client::db_set_statement_observer({}); }
+  void stop() { community::db_set_statement_observer({}); }
 
   std::vector<std::string> texts() {
     std::lock_guard lock(mutex_);

@@ -39,27 +39,27 @@ DatabaseServer test_server() {
 }
 
 ScratchDatabase::ScratchDatabase(Contents contents) : server_(test_server()), name_(unique_name()) {
-  admin_ = client::db_connect(server_.host, server_.user, server_.password, "", server_.port);
+  admin_ = community::db_connect(server_.host, server_.user, server_.password, "", server_.port);
   if (!admin_) {
     error_ = "the test database server on 127.0.0.1:" + std::to_string(server_.port) +
              " does not answer; run the tests through scripts/test";
     return;
   }
-  if (!client::db_execute(admin_.get(), "CREATE DATABASE `" + name_ + "` CHARACTER SET gbk COLLATE gbk_nopad_bin") ||
-      !client::db_execute(admin_.get(), "USE `" + name_ + "`")) {
+  if (!community::db_execute(admin_.get(), "CREATE DATABASE `" + name_ + "` CHARACTER SET gbk COLLATE gbk_nopad_bin") ||
+      !community::db_execute(admin_.get(), "USE `" + name_ + "`")) {
     error_ = "could not create " + name_;
     return;
   }
-  client::db_set_session_setup(admin_.get(), "USE `" + name_ + "`");  // a reopened session too
+  community::db_set_session_setup(admin_.get(), "USE `" + name_ + "`");  // a reopened session too
   if (run_file("schema.sql") && contents == Contents::demo) run_file("demo.sql");
 }
 
 ScratchDatabase::~ScratchDatabase() {
-  if (admin_) client::db_execute(admin_.get(), "DROP DATABASE IF EXISTS `" + name_ + "`");
+  if (admin_) community::db_execute(admin_.get(), "DROP DATABASE IF EXISTS `" + name_ + "`");
 }
 
-client::ConnectionPtr ScratchDatabase::connect() const {
-  return client::db_connect(server_.host, server_.user, server_.password, name_, server_.port);
+community::ConnectionPtr ScratchDatabase::connect() const {
+  return community::db_connect(server_.host, server_.user, server_.password, name_, server_.port);
 }
 
 bool ScratchDatabase::run(std::string_view sql) {
@@ -72,8 +72,8 @@ bool ScratchDatabase::run(std::string_view sql) {
     if (line.empty() || line.back() != ';') continue;
     statement.pop_back();  // the newline
     statement.pop_back();  // the semicolon
-    if (!client::db_execute(admin_.get(), statement)) {
-      error_ = "refused (" + std::to_string(client::db_last_error(admin_.get())) + "): " +
+    if (!community::db_execute(admin_.get(), statement)) {
+      error_ = "refused (" + std::to_string(community::db_last_error(admin_.get())) + "): " +
                platform::text::gbk_to_utf8(statement);
       return false;
     }
@@ -94,15 +94,15 @@ bool ScratchDatabase::run_file(const std::string& file_name, std::string_view ta
   return run(platform::text::utf8_to_gbk(sql));
 }
 
-bool ScratchDatabase::add_synthetic(client::sql::Category category, int count) {
-  return run_file("synthetic.sql", platform::text::gbk_to_utf8(client::sql::category_table(category)), count);
+bool ScratchDatabase::add_synthetic(community::sql::Category category, int count) {
+  return run_file("synthetic.sql", platform::text::gbk_to_utf8(community::sql::category_table(category)), count);
 }
 
 std::string ScratchDatabase::value(std::string_view gbk_query) {
   std::string result;
-  if (client::db_execute(admin_.get(), gbk_query)) {
-    client::RecordSetPtr rows = client::db_get_record_set(admin_.get());
-    client::db_read_column(rows.get(), 0, result);
+  if (community::db_execute(admin_.get(), gbk_query)) {
+    community::RecordSetPtr rows = community::db_get_record_set(admin_.get());
+    community::db_read_column(rows.get(), 0, result);
   }
   return result;
 }

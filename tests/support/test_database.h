@@ -1,8 +1,8 @@
 // Scratch community databases on the test server that scripts/test starts (scripts/db fresh).
 #pragma once
 
-#include "client/datastore.h"
-#include "client/statements.h"
+#include "community/datastore.h"
+#include "community/statements.h"
 
 #include <string>
 #include <string_view>
@@ -36,13 +36,13 @@ class ScratchDatabase {
   const DatabaseServer& server() const { return server_; }
 
   // A new data-store connection to this database, as the client would open it.
-  client::ConnectionPtr connect() const;
+  community::ConnectionPtr connect() const;
 
   // Runs SQL given in GBK: statements end with ";" at the end of a line, "--" lines are
   // comments. False, with error() set, at the first statement the server refuses.
   bool run(std::string_view sql);
   // Adds `count` synthetic resources to a category table.
-  bool add_synthetic(client::sql::Category category, int count);
+  bool add_synthetic(community::sql::Category category, int count);
   // The first column of the first row of a query given in GBK; empty when there is none.
   std::string value(std::string_view gbk_query);
 
@@ -52,7 +52,7 @@ class ScratchDatabase {
   DatabaseServer server_;
   std::string name_;
   std::string error_;
-  client::ConnectionPtr admin_;
+  community::ConnectionPtr admin_;
 };
 
 }  // namespace test_support

@@ -3,10 +3,10 @@
 // running, says what went wrong, loses nothing and works again on a new connection.
 #include "client/member_panel.h"
 #include "client/resource_actions.h"
-#include "client/visit_stats.h"
-#include "dialogs/download.h"
+#include "community/visit_stats.h"
+#include "community/download.h"
 #include "dialogs/login_window.h"
-#include "dialogs/program_control.h"
+#include "community/program_control.h"
 #include "dialogs/submit_window.h"
 #include "dialogs/transfer_window.h"
 #include "hostile_corpus.h"
@@ -24,7 +24,7 @@
 namespace {
 
 namespace forms = platform::forms;
-using client::sql::Category;
+using community::sql::Category;
 
 constexpr std::string_view kUnreachable = "无法连接到社区服务器，请检查网络后重试";
 constexpr std::string_view kSubmitFailed = "投稿失败，原因可能是：服务器地址错误，或网络问题";
@@ -135,7 +135,7 @@ class FaultsFixture : public system_test::MemberActionsFixture {
 class FaultsTest : public FaultsFixture {};
 
 TEST_F(FaultsTest, WithoutAConnectionEveryActionIsRefusedAndNothingIsWritten) {
-  client::ConnectionPtr probe = db_.connect();
+  community::ConnectionPtr probe = db_.connect();
   const auto before = tables(probe.get());
   client::program_state().main_connection.reset();
   forget_statements();
@@ -158,17 +158,17 @@ TEST(FaultsAtStart, HangingDatabaseAndStatisticsPageGiveUpWithinTheirTimeOuts) {
   ASSERT_TRUE(db.ok()) << db.error();
 
   std::uint32_t started = now_ms();
-  EXPECT_EQ(client::db_connect("127.0.0.1", db.server().user, db.server().password, db.name(),
+  EXPECT_EQ(community::db_connect("127.0.0.1", db.server().user, db.server().password, db.name(),
                                static_cast<unsigned>(hung.port())),
             nullptr);
   EXPECT_LT(now_ms() - started, 15000u);
 
-  client::VisitCounterSettings settings;
+  community::VisitCounterSettings settings;
   settings.database = {"127.0.0.1", db.server().user, db.server().password, db.name(),
                        static_cast<unsigned>(test_support::HttpTestServer::closed_port())};
   settings.ip_page_url = "http://127.0.0.1:" + std::to_string(hung.port()) + "/ip";
   started = now_ms();
-  EXPECT_EQ(client::count_visit("Tallyx12345678", settings), "Tallyx12345678");
+  EXPECT_EQ(community::count_visit("Tallyx12345678", settings), "Tallyx12345678");
   EXPECT_LT(now_ms() - started, 15000u);
 
   // The database reachable, the page hanging: the visit is still counted, within the time-out.
@@ -179,7 +179,7 @@ TEST(FaultsAtStart, HangingDatabaseAndStatisticsPageGiveUpWithinTheirTimeOuts) {
   settings.connect_timeout_ms = 1000;
   settings.total_timeout_ms = 2000;
   started = now_ms();
-  client::count_visit("Tallyx12345678", settings);
+  community::count_visit("Tallyx12345678", settings);
   EXPECT_LT(now_ms() - started, 2000u + 3000u);
   EXPECT_EQ(db.value("SELECT PV FROM Tallyx账号数据"), "8");
 }
@@ -192,18 +192,18 @@ TEST(FaultsAtStart, HangingUpdateServerGivesUpAndSaysSo) {
   const std::string dir = ::mkdtemp(pattern);
   std::vector<std::string> messages;
   std::vector<int> endings;
-  dialogs::testing::set_message_routine([&](std::string_view text) { messages.emplace_back(text); });
-  dialogs::testing::set_end_routine([&](int code) { endings.push_back(code); });
+  community::testing::set_message_routine([&](std::string_view text) { messages.emplace_back(text); });
+  community::testing::set_end_routine([&](int code) { endings.push_back(code); });
   const std::uint32_t started = now_ms();
-  const std::int32_t result = dialogs::download_file("http://127.0.0.1:" + std::to_string(hung.port()) + "/new",
+  const std::int32_t result = community::download_file("http://127.0.0.1:" + std::to_string(hung.port()) + "/new",
                                                      dir + "/new", {}, 0, false);
   EXPECT_LT(now_ms() - started, 10000u + 5000u);
-  EXPECT_NE(result, dialogs::download_complete);
+  EXPECT_NE(result, community::download_complete);
   EXPECT_EQ(messages, std::vector<std::string>{"不能打开该URL!"});
   EXPECT_EQ(endings, std::vector<int>{0});
   EXPECT_TRUE(std::filesystem::is_empty(dir));
-  dialogs::testing::set_message_routine(nullptr);
-  dialogs::testing::set_end_routine(nullptr);
+  community::testing::set_message_routine(nullptr);
+  community::testing::set_end_routine(nullptr);
   std::filesystem::remove_all(dir);
 }
 
@@ -256,7 +256,7 @@ TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostAndThePro
   ASSERT_EQ(shown().size(), 1u);
   const int featured = load(Category::featured);
   EXPECT_GT(featured, 0);
-  client::ConnectionPtr probe = db_.connect();
+  community::ConnectionPtr probe = db_.connect();
   const auto before = tables(probe.get());
 
   ASSERT_TRUE(stop_server());
@@ -276,7 +276,7 @@ TEST_F(FaultsServerStopTest, UnreachableAtStartTheProgramConnectsOnceTheServerIs
   const test_support::DatabaseServer server = test_support::test_server();
   client::program_state().main_connection.reset();
   client::program_state().database_address =
-      client::DatabaseAddress{server.host, server.user, server.password, db_.name(), server.port};
+      community::DatabaseAddress{server.host, server.user, server.password, db_.name(), server.port};
   ASSERT_TRUE(stop_server());
   expect_every_action_refused("no server at start");
   ASSERT_TRUE(start_server());

@@ -2,7 +2,7 @@
 // table snapshots that show which rows an action changed. GBK texts.
 #pragma once
 
-#include "client/datastore.h"
+#include "community/datastore.h"
 
 #include <algorithm>
 #include <iterator>
@@ -61,21 +61,21 @@ inline std::string hex(const std::string& bytes) {
 }
 
 // Every row of a table, each as the hex of its cells joined by '|', sorted.
-inline std::vector<std::string> snapshot(client::Connection* connection, const std::string& table) {
+inline std::vector<std::string> snapshot(community::Connection* connection, const std::string& table) {
   std::vector<std::string> rows;
-  if (!client::db_execute(connection, "SELECT COUNT(*) FROM `" + table + "`")) return {"<unreadable>"};
-  client::RecordSetPtr count_set = client::db_get_record_set(connection);
+  if (!community::db_execute(connection, "SELECT COUNT(*) FROM `" + table + "`")) return {"<unreadable>"};
+  community::RecordSetPtr count_set = community::db_get_record_set(connection);
   std::string count_text;
-  client::db_read_column(count_set.get(), 0, count_text);
-  const auto count = client::text_to_int(count_text);
-  if (!client::db_execute(connection, "SELECT * FROM `" + table + "`")) return {"<unreadable>"};
-  client::RecordSetPtr set = client::db_get_record_set(connection);
+  community::db_read_column(count_set.get(), 0, count_text);
+  const auto count = community::text_to_int(count_text);
+  if (!community::db_execute(connection, "SELECT * FROM `" + table + "`")) return {"<unreadable>"};
+  community::RecordSetPtr set = community::db_get_record_set(connection);
   for (std::int64_t r = 0; r < count; ++r) {
     std::string row;
     std::string cell;
-    for (int c = 0; client::db_read_column(set.get(), c, cell); ++c) row += hex(cell) + "|";
+    for (int c = 0; community::db_read_column(set.get(), c, cell); ++c) row += hex(cell) + "|";
     rows.push_back(row);
-    client::db_next_row(set.get());
+    community::db_next_row(set.get());
   }
   std::sort(rows.begin(), rows.end());
   return rows;

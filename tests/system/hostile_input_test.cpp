@@ -3,7 +3,7 @@
 #include "client/main_content.h"
 #include "client/main_window.h"
 #include "client/member_panel.h"
-#include "dialogs/program_control.h"
+#include "community/program_control.h"
 #include "dui/controls/caption_button.h"
 #include "http_test_server.h"
 #include "dialogs/login_window.h"
@@ -77,8 +77,8 @@ class HostileInputTest : public system_test::MemberActionsFixture {
     return held != given || given != h.text || h.valid_gbk;
   }
 
-  client::ConnectionPtr probe_;
-  dialogs::AccountSession session_;
+  community::ConnectionPtr probe_;
+  community::AccountSession session_;
 };
 
 TEST_F(HostileInputTest, AccountAndPasswordRegisterAndLogInOrAreRefused) {
@@ -227,12 +227,12 @@ TEST_F(HostileInputTest, TitleDescriptionAndAddressAreStoredByteForByteOrRefused
 // The edits turn invalid GBK into other text; the raw bytes sent straight to the program's own
 // statements and transfer must be stored exactly or refused with nothing changed.
 TEST_F(HostileInputTest, RawBytesReachTheStatementsOnlyAsQuotedValues) {
-  client::Connection* c = connection();
+  community::Connection* c = connection();
   int n = 0;
   for (const Hostile& h : corpus()) {
     const std::string account = "raw" + std::to_string(100000 + n++) + h.text;
     auto before = tables();
-    if (client::sql::db_insert(c, client::sql::account_insert(c, account, h.text))) {
+    if (community::sql::db_insert(c, community::sql::account_insert(c, account, h.text))) {
       const auto rows = added(before.at("Quenbo登录验证"), tables().at("Quenbo登录验证"));
       ASSERT_EQ(rows.size(), 1u) << h.name;
       EXPECT_TRUE(rows[0].rfind(hex(account) + "|" + hex(h.text) + "|" + hex("2") + "|", 0) == 0) << h.name;
@@ -244,24 +244,24 @@ TEST_F(HostileInputTest, RawBytesReachTheStatementsOnlyAsQuotedValues) {
     }
 
     before = tables();
-    const dialogs::TransferOutcome to_nobody = dialogs::transfer_coins(c, "alice1", h.text, "5");
-    EXPECT_TRUE(to_nobody == dialogs::TransferOutcome::no_such_recipient || to_nobody == dialogs::TransferOutcome::failed)
+    const community::TransferOutcome to_nobody = community::transfer_coins(c, "alice1", h.text, "5");
+    EXPECT_TRUE(to_nobody == community::TransferOutcome::no_such_recipient || to_nobody == community::TransferOutcome::failed)
         << h.name;
     expect_unchanged(before, tables(), {}, h.name + " recipient");
     // Done with both receipts stored byte for byte, or (receipt too long or not GBK) not at all.
     before = tables();
-    const dialogs::TransferOutcome paid = dialogs::transfer_coins(c, "alice1", "bob001", "1" + h.text);
+    const community::TransferOutcome paid = community::transfer_coins(c, "alice1", "bob001", "1" + h.text);
     if (h.valid_gbk && h.text.size() < 400) {
-      ASSERT_EQ(paid, dialogs::TransferOutcome::done) << h.name;
+      ASSERT_EQ(paid, community::TransferOutcome::done) << h.name;
       EXPECT_EQ(tables().at("Quenbo登录验证").size(), before.at("Quenbo登录验证").size()) << h.name;
       EXPECT_EQ(receipt_hex("bob001"), hex("用户：alice1向您汇款1" + h.text + "Quenbo币")) << h.name;
     } else {
-      EXPECT_EQ(paid, dialogs::TransferOutcome::failed) << h.name;
+      EXPECT_EQ(paid, community::TransferOutcome::failed) << h.name;
       expect_unchanged(before, tables(), {}, h.name + " amount");
     }
 
     before = tables();
-    if (client::sql::db_insert(c, client::sql::submission_insert(c, "alice1", h.text, h.text, h.text, h.text))) {
+    if (community::sql::db_insert(c, community::sql::submission_insert(c, "alice1", h.text, h.text, h.text, h.text))) {
       const auto rows = added(before.at("投稿审核"), tables().at("投稿审核"));
       ASSERT_EQ(rows.size(), 1u) << h.name;
       EXPECT_TRUE(rows[0].rfind(hex("alice1") + "|" + hex(h.text) + "|" + hex(h.text) + "|" + hex(h.text) + "|", 0) == 0)
@@ -279,19 +279,19 @@ TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
   client::install_member_panel({screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
   client::program_state().session.current_account = "alice1";
   client::program_state().session.logged_in = 1;
-  client::Connection* c = probe_.get();
+  community::Connection* c = probe_.get();
   for (const Hostile& h : corpus()) {
     if (!h.valid_gbk) continue;
     // A description holds up to 65535 bytes (cut at a character boundary).
     const std::string description = h.text.substr(0, 65534);
-    const std::string e = client::db_escape(c, description);
-    ASSERT_TRUE(client::db_execute(c, "DELETE FROM 编程源码")) << h.name;
+    const std::string e = community::db_escape(c, description);
+    ASSERT_TRUE(community::db_execute(c, "DELETE FROM 编程源码")) << h.name;
     // Cells limited in width get the text cut to fit.
     const std::string short_text = h.text.substr(0, 60);
-    const std::string es = client::db_escape(c, short_text);
-    ASSERT_TRUE(client::db_insert(c, "编程源码", "ID='" + es + "',标题='" + es + "',说明='" + e + "',地址='" + es + "'"))
+    const std::string es = community::db_escape(c, short_text);
+    ASSERT_TRUE(community::db_insert(c, "编程源码", "ID='" + es + "',标题='" + es + "',说明='" + e + "',地址='" + es + "'"))
         << h.name;
-    EXPECT_EQ(client::category_loader().load(client::sql::Category::source_code, connection(), screens_), 1) << h.name;
+    EXPECT_EQ(client::category_loader().load(community::sql::Category::source_code, connection(), screens_), 1) << h.name;
     ASSERT_EQ(list_.row_count(), 1) << h.name;
     EXPECT_TRUE(same(list_.get_cell_text(1, 1), short_text)) << h.name;
     EXPECT_TRUE(same(list_.get_cell_text(1, 2), short_text)) << h.name;
@@ -299,7 +299,7 @@ TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
     EXPECT_TRUE(same(list_.get_cell_text(1, 5), short_text)) << h.name;
 
     const std::string receipt = h.text.substr(0, 500);
-    ASSERT_TRUE(client::db_update(c, "Quenbo登录验证", "回执消息='" + client::db_escape(c, receipt) + "'", "账号='alice1'"))
+    ASSERT_TRUE(community::db_update(c, "Quenbo登录验证", "回执消息='" + community::db_escape(c, receipt) + "'", "账号='alice1'"))
         << h.name;
     client::show_member_panel();
     EXPECT_TRUE(same(stand_ins_[5].text(), "消息：" + receipt)) << h.name;
@@ -330,7 +330,7 @@ class HostileSettingsTest : public ::testing::Test {
     options_.visit_counter.ip_page_url = page_.url("/ip");
     options_.show_effect_ms = 60;
     client::testing::set_main_message_routine([this](std::string_view text) { messages_.emplace_back(text); });
-    dialogs::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
+    community::testing::set_end_routine([this](int code) { exit_codes_.push_back(code); });
     forms::testing::intercept_message_boxes(true);
     forms::testing::clear_recorded();
   }
@@ -338,7 +338,7 @@ class HostileSettingsTest : public ::testing::Test {
     client::destroy_program_objects();
     client::reset_program_state();
     client::testing::set_main_message_routine({});
-    dialogs::testing::set_end_routine({});
+    community::testing::set_end_routine({});
     forms::testing::intercept_message_boxes(false);
     platform::services::testing::set_program_directory(std::nullopt);
     std::filesystem::current_path(previous_directory_);
@@ -355,17 +355,17 @@ class HostileSettingsTest : public ::testing::Test {
 };
 
 TEST_F(HostileSettingsTest, SettingsCellsReachTheProgramByteForByte) {
-  client::ConnectionPtr c = db_.connect();
+  community::ConnectionPtr c = db_.connect();
   ASSERT_NE(c, nullptr);
   const std::string version = db_.value("SELECT 版本 FROM Quenbo盒子设置 WHERE 语句='0'");
   for (const Hostile& h : corpus()) {
     if (!h.valid_gbk) continue;
     const std::string announcement = h.text.substr(0, 65534);
     const std::string address = h.text.substr(0, 1000);
-    ASSERT_TRUE(client::db_update(c.get(), "Quenbo盒子设置",
-                                  "公告='" + client::db_escape(c.get(), announcement) + "',更新内容='" +
-                                      client::db_escape(c.get(), announcement) + "',下载地址='" +
-                                      client::db_escape(c.get(), address) + "'",
+    ASSERT_TRUE(community::db_update(c.get(), "Quenbo盒子设置",
+                                  "公告='" + community::db_escape(c.get(), announcement) + "',更新内容='" +
+                                      community::db_escape(c.get(), announcement) + "',下载地址='" +
+                                      community::db_escape(c.get(), address) + "'",
                                   "语句='0'"))
         << h.name;
     messages_.clear();

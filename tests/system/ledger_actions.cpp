@@ -2,24 +2,24 @@
 // TransferWindow's "确定"), with what each reports to its user.
 #include "ledger_actions.h"
 
-#include "client/reader_charge.h"
-#include "dialogs/coin_transfer.h"
+#include "community/reader_charge.h"
+#include "community/coin_transfer.h"
 
 namespace ledger {
 
-Outcome open_resource(client::Connection* connection, std::string_view reader, std::string_view publisher) {
-  switch (client::charge_reader(connection, reader, publisher).outcome) {
-    case client::ChargeOutcome::charged: return Outcome::succeeded;
-    case client::ChargeOutcome::unconfirmed: return Outcome::indeterminate;
+Outcome open_resource(community::Connection* connection, std::string_view reader, std::string_view publisher) {
+  switch (community::charge_reader(connection, reader, publisher).outcome) {
+    case community::ChargeOutcome::charged: return Outcome::succeeded;
+    case community::ChargeOutcome::unconfirmed: return Outcome::indeterminate;
     default: return Outcome::failed;  // no coin, no publisher or a failure: nothing written
   }
 }
 
-Outcome transfer(client::Connection* connection, std::string_view sender, std::string_view recipient,
+Outcome transfer(community::Connection* connection, std::string_view sender, std::string_view recipient,
                  std::string_view amount_text) {
-  switch (dialogs::transfer_coins(connection, sender, recipient, amount_text)) {
-    case dialogs::TransferOutcome::done: return Outcome::succeeded;
-    case dialogs::TransferOutcome::unconfirmed: return Outcome::indeterminate;
+  switch (community::transfer_coins(connection, sender, recipient, amount_text)) {
+    case community::TransferOutcome::done: return Outcome::succeeded;
+    case community::TransferOutcome::unconfirmed: return Outcome::indeterminate;
     default: return Outcome::failed;
   }
 }

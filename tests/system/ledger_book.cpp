@@ -1,6 +1,6 @@
 #include "ledger_book.h"
 
-#include "client/statements.h"
+#include "community/statements.h"
 #include "platform/text.h"
 
 #include <map>
@@ -40,35 +40,35 @@ struct ExpectedRow {
 std::string utf8(std::string_view gbk) { return platform::text::gbk_to_utf8(gbk); }
 
 bool is_plain_number(const std::string& text) {
-  return !text.empty() && client::int_to_text(client::text_to_int(text)) == text;
+  return !text.empty() && community::int_to_text(community::text_to_int(text)) == text;
 }
 
-std::string first_value(client::Connection* connection, std::string_view query) {
+std::string first_value(community::Connection* connection, std::string_view query) {
   std::string value;
-  if (client::db_execute(connection, query)) {
-    client::RecordSetPtr rows = client::db_get_record_set(connection);
-    client::db_read_column(rows.get(), 0, value);
+  if (community::db_execute(connection, query)) {
+    community::RecordSetPtr rows = community::db_get_record_set(connection);
+    community::db_read_column(rows.get(), 0, value);
   }
   return value;
 }
 
-std::vector<JournalRow> read_journal(client::Connection* connection, bool& read) {
+std::vector<JournalRow> read_journal(community::Connection* connection, bool& read) {
   std::vector<JournalRow> rows;
   const std::string count = first_value(connection, "SELECT COUNT(*) FROM ledger_journal");
-  read = client::db_execute(connection,
+  read = community::db_execute(connection,
                             "SELECT seq, op, account, old_coins, new_coins, old_receipt, new_receipt"
                             " FROM ledger_journal ORDER BY seq") && !count.empty();
-  client::RecordSetPtr set = client::db_get_record_set(connection);
-  for (std::int64_t i = 0; read && i < client::text_to_int(count); ++i) {
+  community::RecordSetPtr set = community::db_get_record_set(connection);
+  for (std::int64_t i = 0; read && i < community::text_to_int(count); ++i) {
     JournalRow row;
     const std::pair<const char*, std::string*> columns[] = {
         {"seq", &row.seq},           {"op", &row.op},
         {"account", &row.account},   {"old_coins", &row.old_coins},
         {"new_coins", &row.new_coins}, {"old_receipt", &row.old_receipt},
         {"new_receipt", &row.new_receipt}};
-    for (const auto& [column, value] : columns) client::db_read_field(set.get(), column, *value);
+    for (const auto& [column, value] : columns) community::db_read_field(set.get(), column, *value);
     rows.push_back(std::move(row));
-    client::db_next_row(set.get());
+    community::db_next_row(set.get());
   }
   return rows;
 }
@@ -88,7 +88,7 @@ std::vector<ExpectedRow> expected_rows(const Operation& op) {
   if (op.kind == OperationKind::open) {
     return {{op.actor, -1, std::nullopt}, {op.counterpart, +1, std::nullopt}, {op.actor, 0, open_receipt(op)}};
   }
-  const std::int64_t amount = client::text_to_int(op.amount_text);
+  const std::int64_t amount = community::text_to_int(op.amount_text);
   return {{op.actor, -(amount + 1), std::nullopt},
           {op.counterpart, amount, std::nullopt},
           {op.counterpart, 0, received_receipt(op)},
@@ -96,7 +96,7 @@ std::vector<ExpectedRow> expected_rows(const Operation& op) {
 }
 
 bool matches(const JournalRow& row, const ExpectedRow& expected) {
-  const std::int64_t delta = client::text_to_int(row.new_coins) - client::text_to_int(row.old_coins);
+  const std::int64_t delta = community::text_to_int(row.new_coins) - community::text_to_int(row.old_coins);
   if (row.account != expected.account || delta != expected.delta) return false;
   return expected.receipt ? row.new_receipt == *expected.receipt && row.new_coins == row.old_coins
                           : row.new_receipt == row.old_receipt;
@@ -128,17 +128,17 @@ void check_chains(const std::vector<JournalRow>& journal, const std::vector<Memb
       verdict.add("journal row for a row that is no member: " + describe(row));
       continue;
     }
-    if (!is_plain_number(row.old_coins) || client::text_to_int(row.old_coins) != it->second) {
+    if (!is_plain_number(row.old_coins) || community::text_to_int(row.old_coins) != it->second) {
       verdict.add("broken chain (expected old balance " + std::to_string(it->second) + "): " + describe(row));
     }
-    if (!is_plain_number(row.new_coins) || client::text_to_int(row.new_coins) < 0) {
+    if (!is_plain_number(row.new_coins) || community::text_to_int(row.new_coins) < 0) {
       verdict.add("balance written that is negative or not a number: " + describe(row));
     }
-    it->second = client::text_to_int(row.new_coins);
+    it->second = community::text_to_int(row.new_coins);
   }
   for (const auto& [account, coins] : running) {
     const auto final_it = final_coins.find(account);
-    if (final_it != final_coins.end() && client::text_to_int(final_it->second) != coins) {
+    if (final_it != final_coins.end() && community::text_to_int(final_it->second) != coins) {
       verdict.add("final balance of " + utf8(account) + " is " + final_it->second + ", its journal ends at " +
                   std::to_string(coins));
     }
@@ -163,28 +163,28 @@ void check_operation(const Operation& op, const std::vector<const JournalRow*>& 
   if (applied && op.kind == OperationKind::transfer) ++verdict.transfers_applied;
 }
 
-std::map<std::string, std::string> read_final_coins(client::Connection* connection,
+std::map<std::string, std::string> read_final_coins(community::Connection* connection,
                                                     const std::vector<Member>& members, Verdict& verdict) {
   std::map<std::string, std::string> coins;
   for (const Member& member : members) {
     std::string value;
-    if (!client::db_execute(connection, client::sql::account_select(connection, member.account))) {
+    if (!community::db_execute(connection, community::sql::account_select(connection, member.account))) {
       verdict.add("cannot read the row of " + utf8(member.account));
       continue;
     }
-    client::RecordSetPtr row = client::db_get_record_set(connection);
-    if (!client::db_read_field(row.get(), "Quenbo币", value)) {
+    community::RecordSetPtr row = community::db_get_record_set(connection);
+    if (!community::db_read_field(row.get(), "Quenbo币", value)) {
       verdict.add("the row of " + utf8(member.account) + " is gone");
       continue;
     }
-    if (!is_plain_number(value) || client::text_to_int(value) < 0) {
+    if (!is_plain_number(value) || community::text_to_int(value) < 0) {
       verdict.add("final balance of " + utf8(member.account) + " is \"" + utf8(value) + "\"");
     }
     coins[member.account] = value;
-    verdict.final_total += client::text_to_int(value);
+    verdict.final_total += community::text_to_int(value);
   }
   const std::string rows = first_value(connection, "SELECT COUNT(*) FROM `Quenbo登录验证`");
-  if (client::text_to_int(rows) != static_cast<std::int64_t>(members.size())) {
+  if (community::text_to_int(rows) != static_cast<std::int64_t>(members.size())) {
     verdict.add("the accounts table holds " + rows + " rows, not " + std::to_string(members.size()));
   }
   return coins;
@@ -199,43 +199,43 @@ void Verdict::add(std::string violation) {
 
 std::string tag_session_statement(const std::string& tag) { return "SET @ledger_op='" + tag + "'"; }
 
-bool open_book(client::Connection* connection, const std::vector<Member>& members, std::string& error) {
+bool open_book(community::Connection* connection, const std::vector<Member>& members, std::string& error) {
   for (const Member& member : members) {
     const std::string insert = "INSERT INTO `Quenbo登录验证` (`账号`,`密码`,`Quenbo币`) VALUES ('" +
-                               client::db_escape(connection, member.account) + "','ledger','" +
-                               client::int_to_text(member.initial_coins) + "')";
-    if (!client::db_execute(connection, insert)) {
-      error = "member refused: " + std::to_string(client::db_last_error(connection));
+                               community::db_escape(connection, member.account) + "','ledger','" +
+                               community::int_to_text(member.initial_coins) + "')";
+    if (!community::db_execute(connection, insert)) {
+      error = "member refused: " + std::to_string(community::db_last_error(connection));
       return false;
     }
   }
-  if (!client::db_execute(connection, kJournalTable) || !client::db_execute(connection, kJournalTrigger)) {
-    error = "journal refused: " + std::to_string(client::db_last_error(connection));
+  if (!community::db_execute(connection, kJournalTable) || !community::db_execute(connection, kJournalTrigger)) {
+    error = "journal refused: " + std::to_string(community::db_last_error(connection));
     return false;
   }
   return true;
 }
 
-Snapshot read_snapshot(client::Connection* connection) {
+Snapshot read_snapshot(community::Connection* connection) {
   Snapshot snapshot;
-  if (!client::db_execute(connection, "START TRANSACTION WITH CONSISTENT SNAPSHOT")) return snapshot;
-  const bool balances = client::db_execute(
+  if (!community::db_execute(connection, "START TRANSACTION WITH CONSISTENT SNAPSHOT")) return snapshot;
+  const bool balances = community::db_execute(
       connection, "SELECT SUM(CAST(`Quenbo币` AS SIGNED)), SUM(CAST(`Quenbo币` AS SIGNED) < 0) FROM `Quenbo登录验证`");
-  client::RecordSetPtr sums = client::db_get_record_set(connection);
+  community::RecordSetPtr sums = community::db_get_record_set(connection);
   std::string total, negatives;
-  client::db_read_column(sums.get(), 0, total);
-  client::db_read_column(sums.get(), 1, negatives);
+  community::db_read_column(sums.get(), 0, total);
+  community::db_read_column(sums.get(), 1, negatives);
   const std::string transfers =
       first_value(connection, "SELECT COUNT(DISTINCT op) FROM ledger_journal WHERE op LIKE 'T%'");
-  const bool committed = client::db_execute(connection, "COMMIT");
+  const bool committed = community::db_execute(connection, "COMMIT");
   snapshot.read = balances && committed && !total.empty() && !transfers.empty();
-  snapshot.total_coins = client::text_to_int(total);
-  snapshot.negative_balances = client::text_to_int(negatives);
-  snapshot.transfers_applied = client::text_to_int(transfers);
+  snapshot.total_coins = community::text_to_int(total);
+  snapshot.negative_balances = community::text_to_int(negatives);
+  snapshot.transfers_applied = community::text_to_int(transfers);
   return snapshot;
 }
 
-Verdict verify_book(client::Connection* connection, const std::vector<Member>& members,
+Verdict verify_book(community::Connection* connection, const std::vector<Member>& members,
                     const std::vector<Operation>& operations) {
   Verdict verdict;
   const std::map<std::string, std::string> final_coins = read_final_coins(connection, members, verdict);

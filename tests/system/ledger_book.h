@@ -7,7 +7,7 @@
 // (@ledger_op), so every journal row names the operation that made it.
 #pragma once
 
-#include "client/datastore.h"
+#include "community/datastore.h"
 
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ std::string tag_session_statement(const std::string& tag);
 
 // Adds the journal and its trigger to the community schema already in the connection's
 // database, and the members with their coins. False with `error` set when refused.
-bool open_book(client::Connection* connection, const std::vector<Member>& members, std::string& error);
+bool open_book(community::Connection* connection, const std::vector<Member>& members, std::string& error);
 
 // One consistent view of the whole ledger while clients are working.
 struct Snapshot {
@@ -48,7 +48,7 @@ struct Snapshot {
   std::int64_t negative_balances = 0;
   std::int64_t transfers_applied = 0;  // each took a fee of one coin out of the ledger
 };
-Snapshot read_snapshot(client::Connection* connection);
+Snapshot read_snapshot(community::Connection* connection);
 
 struct Verdict {
   std::int64_t violations = 0;
@@ -64,7 +64,7 @@ struct Verdict {
 // succeeded left exactly its rows (amounts and receipts), each reported as failed left none,
 // each indeterminate one all or none; no row without an operation; the total fell by exactly
 // one coin per applied transfer.
-Verdict verify_book(client::Connection* connection, const std::vector<Member>& members,
+Verdict verify_book(community::Connection* connection, const std::vector<Member>& members,
                     const std::vector<Operation>& operations);
 
 }  // namespace ledger

@@ -2,7 +2,7 @@
 // write, an untold change or a missing success each count as a violation.
 #include "ledger_actions.h"
 #include "ledger_book.h"
-#include "client/statements.h"
+#include "community/statements.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ class LedgerBookTest : public ::testing::Test {
   Operation run(std::string tag, OperationKind kind, std::string actor, std::string counterpart,
                 std::string amount_text = "") {
     Operation op{tag, kind, actor, counterpart, amount_text, Outcome::failed};
-    EXPECT_TRUE(client::db_execute(connection_.get(), ledger::tag_session_statement(tag)));
+    EXPECT_TRUE(community::db_execute(connection_.get(), ledger::tag_session_statement(tag)));
     op.outcome = kind == OperationKind::open ? ledger::open_resource(connection_.get(), actor, counterpart)
                                              : ledger::transfer(connection_.get(), actor, counterpart, amount_text);
     return op;
@@ -37,7 +37,7 @@ class LedgerBookTest : public ::testing::Test {
   }
 
   test_support::ScratchDatabase database_;
-  client::ConnectionPtr connection_;
+  community::ConnectionPtr connection_;
   const std::vector<ledger::Member> members_{{"alice1", 10}, {"bob001", 0}, {"carol1", 5}};
 };
 
@@ -63,8 +63,8 @@ TEST_F(LedgerBookTest, AHistoryOfTheProgramsOwnActionsPasses) {
 TEST_F(LedgerBookTest, AStaleBalanceWriteIsSeenInTheOperationAndTheTotal) {
   std::vector<Operation> operations = {run("T1", OperationKind::transfer, "alice1", "bob001", "2#T1")};
   // Another client writing the balance it read before T1, as a lost update would.
-  ASSERT_TRUE(client::db_execute(connection_.get(), ledger::tag_session_statement("T9")));
-  ASSERT_TRUE(client::sql::db_update(connection_.get(), client::sql::balance_update(connection_.get(), "alice1", 10)));
+  ASSERT_TRUE(community::db_execute(connection_.get(), ledger::tag_session_statement("T9")));
+  ASSERT_TRUE(community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "alice1", 10)));
   operations.push_back({"T9", OperationKind::transfer, "alice1", "carol1", "1#T9", Outcome::failed});
 
   // T9 was told failed but left a row, and the total grew by the three coins T1 had taken.
@@ -73,8 +73,8 @@ TEST_F(LedgerBookTest, AStaleBalanceWriteIsSeenInTheOperationAndTheTotal) {
 
 TEST_F(LedgerBookTest, AChangeOutsideTheJournalBreaksTheChain) {
   const std::vector<Operation> operations = {run("O1", OperationKind::open, "alice1", "carol1")};
-  ASSERT_TRUE(client::db_execute(connection_.get(), "DROP TRIGGER ledger_journal_on_update"));
-  ASSERT_TRUE(client::sql::db_update(connection_.get(), client::sql::balance_update(connection_.get(), "carol1", 5)));
+  ASSERT_TRUE(community::db_execute(connection_.get(), "DROP TRIGGER ledger_journal_on_update"));
+  ASSERT_TRUE(community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "carol1", 5)));
 
   // carol1's journal ends at 6 while the row says 5, and a coin is missing from the total.
   EXPECT_EQ(verify(operations).violations, 2);
@@ -85,8 +85,8 @@ TEST_F(LedgerBookTest, ASuccessThatIsNotThereAndAnUntaggedChangeAreViolations) {
   operations.push_back({"O2", OperationKind::open, "carol1", "bob001", "", Outcome::succeeded});
   EXPECT_EQ(verify(operations).violations, 1);
 
-  ASSERT_TRUE(client::db_execute(connection_.get(), "SET @ledger_op=NULL"));
-  ASSERT_TRUE(client::sql::db_update(connection_.get(), client::sql::open_receipt_update(connection_.get(), "bob001", "x")));
+  ASSERT_TRUE(community::db_execute(connection_.get(), "SET @ledger_op=NULL"));
+  ASSERT_TRUE(community::sql::db_update(connection_.get(), community::sql::open_receipt_update(connection_.get(), "bob001", "x")));
   operations.pop_back();
   EXPECT_EQ(verify(operations).violations, 1);
 }
@@ -100,8 +100,8 @@ TEST_F(LedgerBookTest, AnIndeterminateOperationMayBeWhollyThereOrWhollyAbsent) {
   EXPECT_EQ(verdict.indeterminate_applied, 1);
 
   // Half of one (the debit without the rest) is not allowed.
-  ASSERT_TRUE(client::db_execute(connection_.get(), ledger::tag_session_statement("T2")));
-  ASSERT_TRUE(client::sql::db_update(connection_.get(), client::sql::balance_update(connection_.get(), "carol1", 7)));
+  ASSERT_TRUE(community::db_execute(connection_.get(), ledger::tag_session_statement("T2")));
+  ASSERT_TRUE(community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "carol1", 7)));
   EXPECT_GE(verify({applied, absent}).violations, 1);
 }
 

@@ -19,7 +19,7 @@ namespace ledger {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using client::ConnectionPtr;
+using community::ConnectionPtr;
 
 constexpr const char* kMissingMember = "ghost";
 constexpr auto kSnapshotInterval = std::chrono::milliseconds(200);
@@ -36,10 +36,10 @@ std::map<unsigned, int> g_refusals;
 
 // Counts refusals by error and notes a lost session, after which the client's connection has a
 // new session id.
-void observe_statement(const client::Connection* connection, std::string_view, bool accepted) {
+void observe_statement(const community::Connection* connection, std::string_view, bool accepted) {
   if (accepted) return;
-  const unsigned error = client::db_last_error(connection);
-  if (client::db_error_loses_session(error)) t_signals.connection_lost = true;
+  const unsigned error = community::db_last_error(connection);
+  if (community::db_error_loses_session(error)) t_signals.connection_lost = true;
   std::lock_guard lock(g_refusals_mutex);
   ++g_refusals[error];
 }
@@ -73,9 +73,9 @@ class Run {
  private:
   bool out_of_time() const { return Clock::now() >= deadline_; }
   void run_client(int index);
-  void note_session(int index, client::Connection* connection);
+  void note_session(int index, community::Connection* connection);
   Operation plan(int number, std::mt19937& rng) const;
-  bool perform(client::Connection* connection, Operation& op);
+  bool perform(community::Connection* connection, Operation& op);
   void run_chaos();
   void kill_and_restart();
   bool cut_random_connection(std::mt19937& rng, ConnectionPtr& admin);
@@ -117,17 +117,17 @@ Operation Run::plan(int number, std::mt19937& rng) const {
 }
 
 // The server's id of the connection's current session, for cutting it; 0 when unknown.
-unsigned long session_id(client::Connection* connection) {
+unsigned long session_id(community::Connection* connection) {
   std::string id;
-  if (client::db_execute(connection, "SELECT CONNECTION_ID()")) {
-    client::RecordSetPtr row = client::db_get_record_set(connection);
-    client::db_read_column(row.get(), 0, id);
+  if (community::db_execute(connection, "SELECT CONNECTION_ID()")) {
+    community::RecordSetPtr row = community::db_get_record_set(connection);
+    community::db_read_column(row.get(), 0, id);
   }
   return std::strtoul(id.c_str(), nullptr, 10);
 }
 
 // Records the session the client's connection now has; a new one means the data store reopened.
-void Run::note_session(int index, client::Connection* connection) {
+void Run::note_session(int index, community::Connection* connection) {
   const unsigned long id = session_id(connection);
   const unsigned long previous = connection_ids_[index].exchange(id);
   if (id != 0 && previous != 0 && id != previous) ++reconnects_;
@@ -135,14 +135,14 @@ void Run::note_session(int index, client::Connection* connection) {
 
 // Tags the session with the operation (a session the data store reopens is tagged too), then
 // runs it; false when it could not even be tagged.
-bool Run::perform(client::Connection* connection, Operation& op) {
+bool Run::perform(community::Connection* connection, Operation& op) {
   t_signals = {};
   const std::string tag = tag_session_statement(op.tag);
-  client::db_set_session_setup(connection, tag);
-  if (!client::db_execute(connection, tag)) return false;
+  community::db_set_session_setup(connection, tag);
+  if (!community::db_execute(connection, tag)) return false;
   op.outcome = op.kind == OperationKind::open ? open_resource(connection, op.actor, op.counterpart)
                                               : transfer(connection, op.actor, op.counterpart, op.amount_text);
-  if (op.outcome == Outcome::failed && client::db_last_error(connection) == 1213) ++gave_up_on_deadlocks_;
+  if (op.outcome == Outcome::failed && community::db_last_error(connection) == 1213) ++gave_up_on_deadlocks_;
   return true;
 }
 
@@ -159,7 +159,7 @@ void Run::run_client(int index) {
   note_session(index, connection.get());
   while (!out_of_time()) {
     // While the server is down the user waits instead of using up the run's operations.
-    if (!client::db_execute(connection.get(), "SELECT 1")) {
+    if (!community::db_execute(connection.get(), "SELECT 1")) {
       sleep_for(kReconnectPause);
       note_session(index, connection.get());
       continue;
@@ -183,8 +183,8 @@ bool Run::cut_random_connection(std::mt19937& rng, ConnectionPtr& admin) {
   if (!admin) admin = connect_();
   const unsigned long id = connection_ids_[rng() % connection_ids_.size()].load();
   if (!admin || id == 0) return false;
-  if (client::db_execute(admin.get(), "KILL CONNECTION " + std::to_string(id))) return true;
-  if (client::db_error_loses_session(client::db_last_error(admin.get()))) admin.reset();
+  if (community::db_execute(admin.get(), "KILL CONNECTION " + std::to_string(id))) return true;
+  if (community::db_error_loses_session(community::db_last_error(admin.get()))) admin.reset();
   return false;
 }
 
@@ -321,10 +321,10 @@ RunReport run_ledger(const RunSettings& settings) {
   }
   admin.reset();
   g_refusals.clear();
-  client::db_set_statement_observer(observe_statement);
+  community::db_set_statement_observer(observe_statement);
   Run run(settings, server, [&database] { return database->connect(); }, members);
   run.execute(report);
-  client::db_set_statement_observer({});
+  community::db_set_statement_observer({});
   report.refusals = g_refusals;
   report.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (report.violations != 0) {

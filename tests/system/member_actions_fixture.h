@@ -43,7 +43,7 @@ class MemberActionsFixture : public client_test::BrowserFixture {
   }
 
   // Every community table's rows, read on the probe connection.
-  static std::map<std::string, std::vector<std::string>> tables(client::Connection* probe) {
+  static std::map<std::string, std::vector<std::string>> tables(community::Connection* probe) {
     std::map<std::string, std::vector<std::string>> all;
     for (const std::string& t : community_tables) all[t] = hostile::snapshot(probe, t);
     return all;

@@ -1,0 +1,91 @@
+// What the data store's own files share: the objects behind Connection and RecordSet.
+#pragma once
+
+#include "community/datastore.h"
+
+#include <mysql.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace community {
+
+// The library's connection handle; it lives as long as its connection or any record set
+// taken from it, whichever ends last.
+struct MysqlHandle {
+  MYSQL mysql;
+  MysqlHandle() { mysql_init(&mysql); }
+  ~MysqlHandle() { mysql_close(&mysql); }
+  MysqlHandle(const MysqlHandle&) = delete;
+  MysqlHandle& operator=(const MysqlHandle&) = delete;
+};
+
+// Where a connection goes, kept so that a lost one can be opened again.
+struct ConnectAddress {
+  std::string host;
+  std::string user;
+  std::string password;
+  std::string database;
+  unsigned port = 0;
+};
+
+class Connection {
+ public:
+  Connection(std::shared_ptr<MysqlHandle> handle, ConnectAddress address);
+
+  // Everything below is guarded by mutex.
+  std::shared_ptr<MysqlHandle> handle;  // replaced when the connection is reopened
+  mutable std::recursive_mutex mutex;   // one statement (or held block) at a time
+  std::string last_statement;
+  const std::uint64_t serial;  // tells connections apart in per-thread state
+  const ConnectAddress address;
+  std::string session_setup;          // sent first on every reopened session
+  bool lost = false;                  // the server went away; reopen before the next statement
+  int transaction_depth = 0;          // inside db_transaction: a lost session is never replaced
+  std::int64_t last_answer_ms = 0;    // when the server last answered
+  std::int64_t next_reopen_ms = 0;    // after a failed reopen, no new try before this
+};
+
+// Opens a library handle speaking GBK; null when the server cannot be reached.
+std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address);
+
+// Readies the connection for the next statement: a lost session is replaced by a new one (never
+// inside a transaction), an idle one is checked first. False when there is no usable session;
+// the statement must then not be sent.
+bool prepare_session(Connection* connection);
+
+// Notes how the server answered a statement.
+void note_answer(Connection* connection, unsigned error);
+
+// Milliseconds on a clock that never jumps.
+std::int64_t monotonic_ms();
+
+class RecordSet {
+ public:
+  RecordSet(std::shared_ptr<MysqlHandle> handle, MYSQL_RES* result);
+  ~RecordSet();
+  RecordSet(const RecordSet&) = delete;
+  RecordSet& operator=(const RecordSet&) = delete;
+
+  bool read(int column_index, std::string& value);
+  int column_index(std::string_view name) const;
+  bool next_row();
+
+ private:
+  std::shared_ptr<MysqlHandle> handle_;
+  MYSQL_RES* result_;
+  MYSQL_ROW_OFFSET last_row_ = nullptr;  // where the last row starts, once the cursor passed it
+};
+
+// Overrides what db_last_error tells this thread (after a roll-back that must not hide the
+// error that caused it).
+void set_last_error(const Connection* connection, unsigned error);
+
+// The texts db_insert and db_update send.
+std::string insert_text(std::string_view table, std::string_view assignments);
+std::string update_text(std::string_view table, std::string_view assignments,
+                        std::string_view condition);
+
+}  // namespace community

@@ -1,0 +1,95 @@
+// Keeping a connection usable across server restarts and cut connections. A lost session is
+// replaced before the next statement, never in the middle of a transaction, and no statement
+// is ever sent twice: one whose answer was lost may have been carried out.
+#include "datastore_internal.h"
+
+#include <errmsg.h>
+#include <mysqld_error.h>
+
+#include <time.h>
+
+namespace community {
+namespace {
+
+// An idle session may have died unnoticed (server restarted): it is checked before use.
+constexpr std::int64_t kIdleBeforeCheckMs = 1000;
+// After a failed reopen the following statements fail at once instead of each waiting for the
+// connect time-out; the next user action tries again.
+constexpr std::int64_t kReopenPauseMs = 1000;
+
+// Sends the caller's session setup on a new session; false when the session is unusable.
+bool run_session_setup(Connection* connection) {
+  if (connection->session_setup.empty()) return true;
+  MYSQL* mysql = &connection->handle->mysql;
+  const std::string& setup = connection->session_setup;
+  if (mysql_real_query(mysql, setup.data(), setup.size()) != 0) return false;
+  if (MYSQL_RES* result = mysql_store_result(mysql)) mysql_free_result(result);
+  return true;
+}
+
+bool reopen(Connection* connection) {
+  const std::int64_t now = monotonic_ms();
+  if (now < connection->next_reopen_ms) return false;
+  std::shared_ptr<MysqlHandle> handle = open_handle(connection->address);
+  if (!handle) {
+    connection->next_reopen_ms = monotonic_ms() + kReopenPauseMs;
+    return false;
+  }
+  connection->handle = std::move(handle);  // record sets keep the old handle while they live
+  connection->lost = false;
+  connection->last_answer_ms = monotonic_ms();
+  if (!run_session_setup(connection)) {
+    connection->lost = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int64_t monotonic_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool db_error_loses_session(unsigned error) {
+  switch (error) {
+    case CR_SERVER_GONE_ERROR:     // 2006
+    case CR_SERVER_LOST:           // 2013
+    case CR_SERVER_LOST_EXTENDED:  // 2055
+    case ER_CONNECTION_KILLED:     // 1927
+    case ER_SERVER_SHUTDOWN:       // 1053
+      return true;
+    default:
+      return false;
+  }
+}
+
+void note_answer(Connection* connection, unsigned error) {
+  if (db_error_loses_session(error)) {
+    connection->lost = true;
+  } else {
+    connection->last_answer_ms = monotonic_ms();
+  }
+}
+
+bool prepare_session(Connection* connection) {
+  if (connection->transaction_depth > 0) return !connection->lost;
+  if (!connection->lost && monotonic_ms() - connection->last_answer_ms >= kIdleBeforeCheckMs) {
+    if (mysql_ping(&connection->handle->mysql) == 0) {
+      connection->last_answer_ms = monotonic_ms();
+    } else {
+      connection->lost = true;
+    }
+  }
+  return !connection->lost || reopen(connection);
+}
+
+void db_set_session_setup(Connection* connection, std::string_view statement) {
+  if (!connection) return;
+  ConnectionLock lock(connection->mutex);
+  connection->session_setup.assign(statement.substr(0, statement.find('\0')));
+}
+
+}  // namespace community
