@@ -14,14 +14,28 @@ endfunction()
 # interface library, so that the layers above can already be configured. Public headers are
 # included as "layer/module.h" relative to src/; the folder itself is a private include
 # directory, so that its own headers are reachable from its own files only.
-#   quenbo_module(target folder [GBK] [FLAT] [PUBLIC libs...] [PRIVATE libs...])
+#   quenbo_module(target folder [GBK] [FLAT] [PUBLIC libs...] [PRIVATE libs...] [NEUTRAL files...])
 # FLAT takes only the folder's own files, not those of its sub-folders.
 function(quenbo_module target folder)
-  cmake_parse_arguments(M "GBK;FLAT" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(M "GBK;FLAT" "" "PUBLIC;PRIVATE;NEUTRAL" ${ARGN})
   if(M_FLAT)
     file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   else()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  endif()
+  # A platform module holds two backends: *_win32.cpp files for Windows, the others for Linux.
+  # On Windows a module also takes the backend-neutral files its NEUTRAL list names.
+  if(WIN32)
+    set(chosen)
+    foreach(source IN LISTS sources)
+      get_filename_component(name ${source} NAME)
+      if(name MATCHES "_win32\\.cpp$" OR name IN_LIST M_NEUTRAL OR NOT source MATCHES "/src/platform/")
+        list(APPEND chosen ${source})
+      endif()
+    endforeach()
+    set(sources ${chosen})
+  else()
+    list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")
   endif()
   if(NOT sources)
     add_library(${target} INTERFACE)
@@ -60,10 +74,14 @@ function(quenbo_test)
   else()
     quenbo_warnings(${T_NAME})
   endif()
+  set(label ${T_LABEL})
+  if(WIN32)
+    set(label windows)  # every test of the Windows build runs under Wine
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABEL}
+    PROPERTIES LABELS ${label}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts"
                TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -1,30 +1,28 @@
 // The test HTTP server: one thread accepts, one thread per connection answers and closes.
 #include "http_test_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "socket_compat.h"
 
 #include <chrono>
 #include <cstdlib>
 
 namespace test_support {
 
+using namespace sockets;
+
 namespace {
 
 // A TCP socket bound to a free port on 127.0.0.1, whose address (with the port) goes to
 // `address`; -1 on failure.
 int bound_loopback_socket(sockaddr_in& address) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = new_socket(false);
   address = {};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) close_socket(fd);
     return -1;
   }
   return fd;
@@ -34,7 +32,7 @@ int bound_loopback_socket(sockaddr_in& address) {
 int listening_loopback_socket(sockaddr_in& address, int backlog) {
   const int fd = bound_loopback_socket(address);
   if (fd >= 0 && ::listen(fd, backlog) != 0) {
-    ::close(fd);
+    close_socket(fd);
     return -1;
   }
   return fd;
@@ -46,7 +44,7 @@ void pause_ms(int ms) {
 
 bool send_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize sent = ::send(fd, bytes.data(), bytes.size(), kNoSignal);
     if (sent <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
@@ -58,9 +56,9 @@ std::string read_head(int fd) {
   std::string head;
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-    pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, 5000) <= 0) break;
-    ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    pollfd ready = read_interest(fd);
+    if (poll_sockets(&ready, 1, 5000) <= 0) break;
+    ssize got = ::recv(fd, buffer, sizeof buffer, 0);
     if (got <= 0) break;
     head.append(buffer, static_cast<std::size_t>(got));
   }
@@ -126,7 +124,7 @@ HttpTestServer::~HttpTestServer() {
     handlers.swap(handlers_);
   }
   for (std::thread& handler : handlers) handler.join();
-  if (listen_fd_ >= 0) ::close(listen_fd_);
+  if (listen_fd_ >= 0) close_socket(listen_fd_);
 }
 
 std::string HttpTestServer::url(std::string_view path) const {
@@ -151,7 +149,7 @@ std::string HttpTestServer::last_request() const {
 int HttpTestServer::closed_port() {
   sockaddr_in address;
   const int fd = bound_loopback_socket(address);
-  if (fd >= 0) ::close(fd);  // bound but never listening: the port now refuses connections
+  if (fd >= 0) close_socket(fd);  // bound but never listening: the port now refuses connections
   return ntohs(address.sin_port);
 }
 
@@ -162,7 +160,7 @@ HungPort::HungPort() {
   port_ = ntohs(address.sin_port);
   // Fill the queue: later connection attempts get no answer at all.
   for (int i = 0; i < 3; ++i) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int fd = new_socket(true);
     ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     queued_fds_.push_back(fd);
   }
@@ -170,15 +168,15 @@ HungPort::HungPort() {
 }
 
 HungPort::~HungPort() {
-  for (int fd : queued_fds_) ::close(fd);
-  if (listen_fd_ >= 0) ::close(listen_fd_);
+  for (int fd : queued_fds_) close_socket(fd);
+  if (listen_fd_ >= 0) close_socket(listen_fd_);
 }
 
 void HttpTestServer::accept_loop() {
   while (!stopping_) {
-    pollfd ready{listen_fd_, POLLIN, 0};
-    if (::poll(&ready, 1, 50) <= 0) continue;
-    int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    pollfd ready = read_interest(listen_fd_);
+    if (poll_sockets(&ready, 1, 50) <= 0) continue;
+    int client = accept_socket(listen_fd_);
     if (client < 0) continue;
     std::lock_guard lock(mutex_);
     handlers_.emplace_back([this, client] { handle(client); });
@@ -212,7 +210,7 @@ void HttpTestServer::handle(int client_fd) {
   pause_ms(reply.delay_ms);
   if (!reply.raw.empty()) {
     send_all(client_fd, reply.raw);
-    ::close(client_fd);
+    close_socket(client_fd);
     return;
   }
   const long long start = reply.honour_range ? range_start(head) : -1;
@@ -233,8 +231,8 @@ void HttpTestServer::handle(int client_fd) {
     body.remove_prefix(std::min(chunk, body.size()));
     if (!body.empty()) pause_ms(reply.chunk_delay_ms);
   }
-  ::shutdown(client_fd, SHUT_WR);
-  ::close(client_fd);
+  ::shutdown(client_fd, kShutWrite);
+  close_socket(client_fd);
 }
 
 }  // namespace test_support

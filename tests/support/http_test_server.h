@@ -1,6 +1,7 @@
 // An HTTP server on 127.0.0.1 for tests: serves the replies a test gives it per path (bodies,
 // statuses, headers, slow or cut-off responses, Range) and records every raw request head.
-// Plain POSIX sockets and threads, no other library, so tests of any layer can link it.
+// Plain sockets (POSIX or Winsock) and threads, no other library, so tests of any layer can
+// link it.
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,6 @@
-// The desktop: clipboard text and the default handler for addresses, with a capture seam for
-// tests.
+// The desktop: clipboard text and the default handler for addresses (Qt and xdg-open).
+#include "backend.h"
 #include "platform/application.h"
-#include "platform/services.h"
 #include "platform/text.h"
 
 #include <QClipboard>
@@ -9,37 +8,10 @@
 #include <QProcess>
 #include <QStringList>
 
-#include <mutex>
-
 namespace platform::services {
 
-namespace {
-
-struct Capture {
-  std::mutex mutex;
-  bool on = false;
-  std::vector<std::string> opened;
-  std::vector<std::string> clipboard;
-};
-
-Capture& capture() {
-  static Capture instance;
-  return instance;
-}
-
-// Records the text when capturing; answers whether it did.
-bool captured(std::vector<std::string> Capture::*list, std::string_view gbk_text) {
-  Capture& state = capture();
-  std::lock_guard lock(state.mutex);
-  if (!state.on) return false;
-  (state.*list).emplace_back(gbk_text);
-  return true;
-}
-
-}  // namespace
-
 bool set_clipboard_text(std::string_view gbk_text) {
-  if (captured(&Capture::clipboard, gbk_text)) return true;
+  if (detail::captured(detail::CaptureList::clipboard, gbk_text)) return true;
   const QString text = QString::fromStdString(text::gbk_to_utf8(gbk_text));
   bool done = false;
   bool ran = application::run_on_ui_thread([&] {
@@ -52,11 +24,7 @@ bool set_clipboard_text(std::string_view gbk_text) {
 }
 
 std::string clipboard_text() {
-  {
-    Capture& state = capture();
-    std::lock_guard lock(state.mutex);
-    if (state.on) return state.clipboard.empty() ? std::string() : state.clipboard.back();
-  }
+  if (std::optional<std::string> captured = detail::captured_clipboard()) return *captured;
   std::string utf8;
   application::run_on_ui_thread([&] {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) utf8 = clipboard->text().toStdString();
@@ -66,35 +34,10 @@ std::string clipboard_text() {
 
 bool open_address(std::string_view gbk_address) {
   if (gbk_address.empty()) return false;
-  if (captured(&Capture::opened, gbk_address)) return true;
+  if (detail::captured(detail::CaptureList::opened, gbk_address)) return true;
   // One argument, no shell: the address is never interpreted as a command line.
   const QString address = QString::fromStdString(text::gbk_to_utf8(gbk_address));
   return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{address});
 }
-
-namespace testing {
-
-void capture_desktop(bool on) {
-  std::lock_guard lock(capture().mutex);
-  capture().on = on;
-}
-
-std::vector<std::string> opened_addresses() {
-  std::lock_guard lock(capture().mutex);
-  return capture().opened;
-}
-
-std::vector<std::string> clipboard_writes() {
-  std::lock_guard lock(capture().mutex);
-  return capture().clipboard;
-}
-
-void clear_captured() {
-  std::lock_guard lock(capture().mutex);
-  capture().opened.clear();
-  capture().clipboard.clear();
-}
-
-}  // namespace testing
 
 }  // namespace platform::services

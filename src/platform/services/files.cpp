@@ -1,6 +1,7 @@
 // Files by GBK name: whole-file reads and writes, appends, deletion and block-wise output.
 #include "platform/services.h"
 #include "platform/text.h"
+#include "backend.h"
 #include "write_all.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace platform::services {
 
@@ -47,6 +49,22 @@ bool detail::write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+bool detail::replace_existing_file(std::string_view gbk_path, std::string_view content, FileAccess access) {
+  const std::string path = native_path(gbk_path);
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+  mode_t mode = (access == FileAccess::owner_only) ? 0600 : (info.st_mode & 07777);
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, content);
+  ok = (::fsync(fd) == 0) && ok;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
 }
 
 std::string native_path(std::string_view gbk_path) {

@@ -1,5 +1,4 @@
-// Processes and threads: starting programs detached, listing the user's processes from /proc,
-// ending one, and fire-and-forget threads.
+// Processes: starting programs detached, listing the user's processes from /proc, ending one.
 #include "platform/services.h"
 #include "platform/text.h"
 
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 namespace platform::services {
 
@@ -82,13 +80,6 @@ std::vector<ProcessEntry> list_processes() {
   return processes;
 }
 
-int find_process(std::string_view gbk_exe_name) {
-  for (const ProcessEntry& process : list_processes()) {
-    if (text::equal_ignoring_ascii_case(process.exe_name, gbk_exe_name)) return process.pid;
-  }
-  return 0;
-}
-
 bool end_process(int pid, int exit_code) {
   if (pid <= 0) return false;  // 0 and negative ids would signal whole process groups
   if (pid == ::getpid()) {
@@ -99,21 +90,5 @@ bool end_process(int pid, int exit_code) {
 }
 
 int current_process_id() { return static_cast<int>(::getpid()); }
-
-bool start_thread(std::function<void()> routine) {
-  if (!routine) return false;
-  try {
-    std::thread([routine = std::move(routine)] {
-      try {
-        routine();
-      } catch (...) {
-        // A worker's failure must not end the whole program.
-      }
-    }).detach();
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 }  // namespace platform::services

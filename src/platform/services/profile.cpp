@@ -2,14 +2,7 @@
 // key at a time. Writes keep every other line of the file as it was.
 #include "platform/services.h"
 #include "platform/text.h"
-#include "write_all.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include "backend.h"
 
 namespace platform::services {
 
@@ -138,19 +131,6 @@ std::string with_value(std::string_view content, std::string_view section, std::
   return before + entry + eol + joined(lines, insert_at, lines.size());
 }
 
-// Replaces an existing file through a temporary sibling, so a failed write loses nothing.
-bool replace_atomically(const std::string& path, std::string_view content, mode_t mode) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && detail::write_all(fd, content);
-  ok = (::fsync(fd) == 0) && ok;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
-}
-
 }  // namespace
 
 std::string read_profile_string(std::string_view section, std::string_view key,
@@ -173,15 +153,12 @@ bool write_profile_string(std::string_view section, std::string_view key, std::s
       has_line_break(key) || has_line_break(value) || key.find('=') != std::string_view::npos) {
     return false;
   }
-  const std::string path = native_path(gbk_path);
-  struct stat info {};
-  if (path.empty() || ::stat(path.c_str(), &info) != 0) {
+  if (!file_exists(gbk_path)) {
     return write_file(gbk_path, with_value({}, trim(section), trim(key), value), access);
   }
   const std::optional<std::string> content = read_file(gbk_path);
   if (!content) return false;
-  mode_t mode = (access == FileAccess::owner_only) ? 0600 : (info.st_mode & 07777);
-  return replace_atomically(path, with_value(*content, trim(section), trim(key), value), mode);
+  return detail::replace_existing_file(gbk_path, with_value(*content, trim(section), trim(key), value), access);
 }
 
 }  // namespace platform::services

@@ -1,8 +1,5 @@
-// The running program's directory and file name, from the executable's link in /proc.
-#include "platform/services.h"
-#include "platform/text.h"
-
-#include <unistd.h>
+// The running program's directory and file name, with a seam that moves the directory for tests.
+#include "backend.h"
 
 #include <mutex>
 
@@ -13,15 +10,6 @@ namespace {
 std::mutex override_mutex;
 std::optional<std::string> directory_override;  // GBK
 
-// The executable's UTF-8 path, "" when the link cannot be read.
-std::string executable_path() {
-  std::string path(4096, '\0');
-  ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
-  path.resize(static_cast<std::size_t>(length));
-  return path;
-}
-
 }  // namespace
 
 std::string program_directory() {
@@ -29,16 +17,10 @@ std::string program_directory() {
     std::lock_guard lock(override_mutex);
     if (directory_override) return *directory_override;
   }
-  const std::string path = executable_path();
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return text::utf8_to_gbk(slash == 0 ? std::string("/") : path.substr(0, slash));
+  return detail::executable_location().directory;
 }
 
-std::string program_file_name() {
-  const std::string path = executable_path();
-  return text::utf8_to_gbk(path.substr(path.rfind('/') + 1));
-}
+std::string program_file_name() { return detail::executable_location().file_name; }
 
 namespace testing {
 

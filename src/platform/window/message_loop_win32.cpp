@@ -1,0 +1,146 @@
+// The thread's message loop, nested loops with the modal input filter, quitting and waking,
+// and timers, on the system's queue.
+#include "window_core_win32.h"
+
+#include "platform/application.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace platform::window {
+
+using namespace detail;
+
+namespace {
+
+std::atomic<bool> quit_pending{false};
+std::atomic<int> quit_code{0};
+std::atomic<DWORD> loop_thread{0};  // the UI thread, once it has run a loop
+
+bool is_input(UINT message) {
+  return (message >= 255 && message <= 263) || (message >= 512 && message <= 525);
+}
+
+// With a modal window, keyboard and mouse messages for other windows are dropped.
+bool dropped(const MSG& message, handle modal_window) {
+  if (modal_window == 0 || message.hwnd == nullptr || message.hwnd == hwnd(modal_window)) return false;
+  UINT kind = message.message;
+  if (kind == kCarriedPost) kind = reinterpret_cast<const Carried*>(message.lParam)->message;
+  if (!is_input(kind)) return false;
+  if (message.message == kCarriedPost) delete reinterpret_cast<Carried*>(message.lParam);
+  return true;
+}
+
+void handle_message(MSG& message, handle modal_window) {
+  if (dropped(message, modal_window)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+std::mutex timer_mutex;
+std::map<std::pair<handle, std::uintptr_t>, timer_routine> routines;
+
+void CALLBACK timer_procedure(HWND window, UINT, UINT_PTR id, DWORD tick) {
+  timer_routine routine;
+  {
+    std::lock_guard lock(timer_mutex);
+    auto found = routines.find({handle_of(window), id});
+    if (found == routines.end()) return;
+    routine = found->second;
+  }
+  routine(handle_of(window), WM_TIMER, id, tick);
+}
+
+}  // namespace
+
+int run() {
+  if (!application::on_ui_thread()) return 0;
+  loop_thread = GetCurrentThreadId();
+  MSG message;
+  while (!quit_pending) {
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) break;
+    handle_message(message, 0);
+  }
+  quit_pending = false;
+  return quit_code;
+}
+
+bool run_until(const std::function<bool()>& done, handle until_gone, handle modal_window) {
+  if (!application::on_ui_thread()) return false;
+  loop_thread = GetCurrentThreadId();
+  MSG message;
+  for (;;) {
+    if (quit_pending) return false;
+    if ((done && done()) || (until_gone != 0 && !exists(until_gone))) return true;
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+      quit_pending = true;
+      return false;
+    }
+    handle_message(message, modal_window);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit_pending = true;
+        return false;
+      }
+      handle_message(message, modal_window);
+    }
+  }
+}
+
+bool run_modal(handle window) { return run_until({}, window, window); }
+
+void pump() {
+  if (!application::on_ui_thread()) return;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      quit_pending = true;
+      return;
+    }
+    handle_message(message, 0);
+  }
+}
+
+void wake() {
+  const DWORD thread = loop_thread;
+  if (thread != 0) PostThreadMessageW(thread, WM_NULL, 0, 0);
+}
+
+void post_quit(int code) {
+  quit_code = code;
+  quit_pending = true;
+  wake();
+}
+
+bool quit_requested() { return quit_pending; }
+
+std::uintptr_t set_timer(handle window, std::uintptr_t id, unsigned interval_ms, timer_routine routine) {
+  if (!application::on_ui_thread() || (window == 0 && !routine) || (window != 0 && !exists(window))) return 0;
+  const UINT interval = interval_ms < 1 ? 1 : interval_ms;
+  std::lock_guard lock(timer_mutex);
+  const UINT_PTR made = SetTimer(hwnd(window), window == 0 ? 0 : id, interval, routine ? timer_procedure : nullptr);
+  if (made == 0) return 0;
+  const std::uintptr_t timer_id = window == 0 ? made : id;
+  if (routine) {
+    routines[{window, timer_id}] = std::move(routine);
+  } else {
+    routines.erase({window, timer_id});
+  }
+  return timer_id;
+}
+
+bool kill_timer(handle window, std::uintptr_t id) {
+  {
+    std::lock_guard lock(timer_mutex);
+    routines.erase({window, id});
+  }
+  return KillTimer(hwnd(window), id);
+}
+
+std::uint32_t tick_count() { return GetTickCount(); }
+
+void sleep(unsigned ms) { Sleep(ms); }
+
+}  // namespace platform::window

@@ -1,0 +1,103 @@
+// The Win32 forms backend: a form's standard controls are the system's own, driven through
+// the same calls as on Linux; message boxes and menus are recorded while intercepted.
+#include "platform/application.h"
+#include "platform/forms.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+namespace forms = platform::forms;
+using forms::ControlKind;
+using platform::text::utf8_to_gbk;
+
+namespace {
+
+class Win32Forms : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    int argc = 0;
+    platform::application::init(argc, nullptr);
+  }
+  static forms::FormLayout layout() {
+    forms::FormLayout l;
+    l.width = 300;
+    l.height = 200;
+    l.caption = utf8_to_gbk("登录");
+    l.controls = {
+        {"name", ControlKind::edit, 10, 10, 120, 22},
+        {"tip", ControlKind::label, 10, 40, 200, 16, utf8_to_gbk("账号密码不能少于6位")},
+        {"ok", ControlKind::push_button, 140, 10, 60, 24, utf8_to_gbk("确定")},
+        {"kind", ControlKind::drop_down_list, 10, 70, 100, 22, "", {utf8_to_gbk("编程源码"), utf8_to_gbk("软件辅助")}},
+        {"bar", ControlKind::progress_bar, 10, 100, 200, 16},
+    };
+    l.menus = {{utf8_to_gbk("操作"), {{1, utf8_to_gbk("打开")}, {2, utf8_to_gbk("复制地址")}}}};
+    return l;
+  }
+};
+
+}  // namespace
+
+TEST_F(Win32Forms, ControlsTakeAndAnswerGbkTexts) {
+  forms::Form form(layout());
+  ASSERT_TRUE(form.load());
+  EXPECT_EQ(form.caption(), utf8_to_gbk("登录"));
+  for (const char* control : {"name", "tip", "ok"}) {
+    SCOPED_TRACE(control);
+    ASSERT_TRUE(form.set_text(control, utf8_to_gbk("小明")));
+    EXPECT_EQ(form.text(control), utf8_to_gbk("小明"));
+  }
+  EXPECT_EQ(form.items("kind").size(), 2u);
+  EXPECT_EQ(form.selected("kind"), -1);
+  ASSERT_TRUE(form.set_text("kind", utf8_to_gbk("软件辅助")));
+  EXPECT_EQ(form.selected("kind"), 1);
+  EXPECT_EQ(form.text("kind"), utf8_to_gbk("软件辅助"));
+  const struct { int set, got; } positions[] = {{60, 60}, {-5, 0}, {250, 100}};
+  for (const auto& p : positions) {
+    form.set_position("bar", p.set);
+    EXPECT_EQ(form.position("bar"), p.got);
+  }
+  EXPECT_EQ(form.place("ok"), (forms::ControlPlace{140, 10, 60, 24}));
+  EXPECT_FALSE(form.set_text("missing", "x"));
+}
+
+TEST_F(Win32Forms, ClicksRunHandlersOnlyOnUsableButtons) {
+  forms::Form form(layout());
+  int clicks = 0;
+  int destroyed = 0;
+  form.on_click("ok", [&] { ++clicks; });
+  form.on_destroy([&] { ++destroyed; });
+  ASSERT_TRUE(form.load());
+  EXPECT_TRUE(form.click("ok"));
+  form.set_enabled("ok", false);
+  EXPECT_FALSE(form.click("ok"));
+  form.set_enabled("ok", true);
+  form.set_visible("ok", false);
+  EXPECT_FALSE(form.click("ok"));
+  EXPECT_FALSE(form.click("tip"));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(form.destroy());
+  EXPECT_FALSE(form.exists());
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(Win32Forms, InterceptedMessageBoxesAndMenusAreRecorded) {
+  forms::testing::clear_recorded();
+  forms::testing::intercept_message_boxes(true);
+  forms::testing::intercept_menus(true);
+  EXPECT_TRUE(forms::message_box(utf8_to_gbk("复制地址成功"), utf8_to_gbk("提示"), forms::MessageIcon::information));
+  ASSERT_EQ(forms::testing::message_boxes().size(), 1u);
+  EXPECT_EQ(forms::testing::message_boxes()[0].text, utf8_to_gbk("复制地址成功"));
+  forms::Form form(layout());
+  int opened = 0;
+  form.on_menu(1, [&] { ++opened; });
+  ASSERT_TRUE(form.load());
+  forms::testing::queue_menu_choice(1);
+  forms::testing::queue_menu_choice(7);  // not an item of the menu
+  EXPECT_EQ(form.popup_menu(utf8_to_gbk("操作")), 1);
+  EXPECT_EQ(form.popup_menu(utf8_to_gbk("操作")), 0);
+  EXPECT_EQ(opened, 1);
+  ASSERT_EQ(forms::testing::menus_shown().size(), 2u);
+  EXPECT_EQ(forms::testing::menus_shown()[0].captions[1], utf8_to_gbk("复制地址"));
+  forms::testing::intercept_message_boxes(false);
+  forms::testing::intercept_menus(false);
+}
