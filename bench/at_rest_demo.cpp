@@ -25,15 +25,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::application::init(argc, argv);
-  client::construct_program_objects();
-  dui::install_caption_parts();
-  dui::init_framework(dui::framework_options_with_edit_menu(client::main_objects().edit_menu));
   int exit_code = 0;
   {
     client::StartupOptions options;
     options.database.port = port;
     options.visit_counter.database.port = port;
     client::MainWindow main_window(options);
+    dui::install_caption_parts();
+    dui::init_framework(dui::framework_options_with_edit_menu(main_window.objects().edit_menu));
     if (main_window.load()) {
       const platform::window::handle window = main_window.form().handle();
       platform::window::set_timer(window, 0x7E57, 1000, [window](platform::window::handle, unsigned, std::uintptr_t,
@@ -44,7 +43,6 @@ int main(int argc, char** argv) {
       exit_code = platform::window::run();
     }
   }
-  client::destroy_program_objects();
   client::reset_program_state();
   platform::application::shutdown();
   return exit_code;

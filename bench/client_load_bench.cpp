@@ -150,7 +150,6 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
 struct RunningMainWindow {
   RunningMainWindow(test_support::ScratchDatabase& db, test_support::HttpTestServer& page) {
     reset_program_state();
-    construct_program_objects();
     window = std::make_unique<MainWindow>(startup_options(db, page));
     window->load();
     run_for(300);
@@ -158,7 +157,6 @@ struct RunningMainWindow {
   ~RunningMainWindow() {
     platform::testing::watch_presentations({});
     window.reset();
-    destroy_program_objects();
   }
   platform::window::handle handle() const { return window->form().handle(); }
   void run_for(std::uint32_t ms) {
@@ -199,7 +197,7 @@ void BM_LongestUiStallOnCategoryClick(benchmark::State& state) {
   if (!db) return state.SkipWithError("no test database server");
   client::testing::set_main_message_routine([](std::string_view) {});
   RunningMainWindow main(*db, ip_page());
-  dui::Ex_ImageButton& button = main_objects().main_buttons[button_index::source_code];
+  dui::Ex_ImageButton& button = main.window->objects().main_buttons[button_index::source_code];
   std::uint32_t longest = 0;
   for (auto _ : state) {
     main.watch_frames();
@@ -207,7 +205,7 @@ void BM_LongestUiStallOnCategoryClick(benchmark::State& state) {
     main.run_for(300);
     longest = std::max(longest, main.longest_gap_ms);
   }
-  if (main_objects().resource_list.row_count() != state.range(0)) state.SkipWithError("the list was not filled");
+  if (main.window->objects().resource_list.row_count() != state.range(0)) state.SkipWithError("the list was not filled");
   state.counters["longest_stall_ms"] = longest;
 }
 
@@ -217,7 +215,7 @@ void BM_TickerSpeed(benchmark::State& state) {
   if (!db) return state.SkipWithError("no test database server");
   client::testing::set_main_message_routine([](std::string_view) {});
   RunningMainWindow main(*db, ip_page());
-  dui::Ex_Label& ticker = main_objects().main_labels[label_index::announcement];
+  dui::Ex_Label& ticker = main.window->objects().main_labels[label_index::announcement];
   double pixels_per_second = 0;
   for (auto _ : state) {
     ticker.left(500);

@@ -96,7 +96,7 @@ TEST_F(CountVisit, ACounterAtTheLargestNumberStaysWhereItIs) {
     db_.run("DELETE FROM Tallyx账号数据;\nDELETE FROM 统计状态;\nDELETE FROM TallyxIP数据库;\n");
     site(views, "1.2.3.4", "正常");
     page_shows("5.6.7.8");
-    community::count_visit(kSite, settings_);
+    community::VisitCounter(settings_).count(kSite);
     EXPECT_EQ(pv(), views);
     EXPECT_EQ(logged(), std::string(kSite) + "|5.6.7.8|9月21");  // the address is still logged
   }
