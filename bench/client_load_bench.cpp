@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -58,7 +59,7 @@ struct ListOnHost {
     window = dui::create_frame_window(0, "bench", options);
     dui::HostOptions host_options;
     host_options.features = 0;
-    host.create(window, host_options);
+    if (!host.create(window, host_options)) std::abort();
     list.create(window, 15, 150, 465, 255);
     for (int i = 0; i < 5; ++i) list.insert_column(std::nullopt, "c", i == 4 ? 0 : 90, 0);
     screens.resource_list = &list;

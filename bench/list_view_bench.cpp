@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
   host_options.background_colour = 0x00806040;
   host_options.features = 0;
   auto host = std::make_unique<dui::Ex_Window>();
-  host->create(g_window, host_options);
+  if (!host->create(g_window, host_options)) std::abort();
   g_host = host.get();
   // Every row set is made before any benchmark runs, each one compact in memory as a result set
   // holds its rows: made later, a set's texts land scattered in the holes the earlier runs left,

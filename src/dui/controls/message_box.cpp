@@ -109,7 +109,10 @@ class MessageBoxRun {
   int run() {
     result_ = box_result::cancel;
     if (!create_window()) return result_;
-    make_host();
+    if (!make_host()) {
+      pw::destroy(window_);
+      return result_;
+    }
     fit_text();
     make_buttons();
     focus_default_button();
@@ -139,7 +142,7 @@ class MessageBoxRun {
     return true;
   }
 
-  void make_host() {
+  bool make_host() {
     const int features = options_.caption_flags.value_or(feature::title | feature::close_button);
     HostOptions look = default_look(features);
     Ex_Window* owner_host = host_of(owner_);
@@ -150,12 +153,13 @@ class MessageBoxRun {
     }
     host_ = std::make_unique<Ex_Window>();
     host_->set_on_background(draw_message_box_background);
-    host_->create(window_, look);
+    if (!host_->create(window_, look)) return false;
     host_->set_message_hook(popup_message_routine);
     host_->set_on_resize([this](WindowHandle, int width, int height) { place_buttons(width, height); });
     host_->set_on_click([this](WindowHandle, Ex_Control* control, WParam, LParam, int kind) {
       on_click(control, kind);
     });
+    return true;
   }
 
   // The box is centred on the owner or the work area.

@@ -92,8 +92,7 @@ void end_paint(Ex_Control* control, PaintContext& context) {
     c.start_transition();
     return;
   }
-  RectMessage message{c.bounds_, false};
-  pw::send(c.window_, host_message::invalidate, redraw_mode::append, reinterpret_cast<LParam>(&message));
+  c.send_payload(host_message::invalidate, redraw_mode::append, RectMessage{c.bounds_});
 }
 
 // ---- Transitions ----

@@ -14,16 +14,6 @@
 
 namespace dui {
 
-using Argb = platform::gfx::Argb;
-// A 24-bit colour 0x00BBGGRR (red in the low byte); -1 stands for "none" where a routine says so.
-using Colour = std::int32_t;
-using PointF = platform::gfx::PointF;
-using Path = platform::gfx::Path;
-using Brush = platform::gfx::Brush;
-using Pen = platform::gfx::Pen;
-using StringFormat = platform::gfx::StringFormat;
-using DashStyle = platform::gfx::DashStyle;
-
 // ---- Colours ----
 
 // The colour with red and blue swapped into ARGB order and the given alpha; an alpha of 255,

@@ -7,6 +7,7 @@
 // the globals are read-only.
 #pragma once
 
+#include "dui/core/forward.h"
 #include "platform/gfx.h"
 #include "platform/window.h"
 
@@ -19,16 +20,6 @@
 #include <vector>
 
 namespace dui {
-
-class Ex_Window;
-
-using WindowHandle = platform::window::handle;
-using CursorHandle = platform::window::cursor;
-using IconHandle = platform::window::icon;
-using RectF = platform::gfx::RectF;
-using Bitmap = platform::gfx::Bitmap;
-using Graphics = platform::gfx::Graphics;
-using Font = platform::gfx::Font;
 
 // The framework's window class.
 inline constexpr const char* window_class_name = "Ex_DirectUI";
@@ -115,7 +106,7 @@ struct FrameWindowOptions {
   std::uint32_t ex_style = 0;
   bool show = false;                      // show normally and paint at once
 };
-WindowHandle create_frame_window(WindowHandle owner, std::string_view title, const FrameWindowOptions& options = {});
+[[nodiscard]] WindowHandle create_frame_window(WindowHandle owner, std::string_view title, const FrameWindowOptions& options = {});
 bool make_topmost(WindowHandle window);
 // Runs the thread's messages until the window is gone; keyboard and mouse input addressed to
 // other windows is dropped meanwhile.
@@ -161,8 +152,8 @@ class Image {
 // Decodes PNG, JPEG, GIF or BMP bytes; with add_png_signature the eight signature bytes are put
 // in front first (compiled-in pictures are stored without them). Empty or undecodable input
 // gives a null image.
-Image load_image(std::string_view bytes, bool add_png_signature = false, bool keep_stream = false);
-Image load_image(std::span<const unsigned char> bytes, bool add_png_signature = false, bool keep_stream = false);
+[[nodiscard]] Image load_image(std::string_view bytes, bool add_png_signature = false, bool keep_stream = false);
+[[nodiscard]] Image load_image(std::span<const unsigned char> bytes, bool add_png_signature = false, bool keep_stream = false);
 // An image holding one bitmap.
 Image image_from_bitmap(Bitmap bitmap);
 int image_width(const Image& image);

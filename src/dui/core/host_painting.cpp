@@ -4,6 +4,7 @@
 
 #include "dui/core/drawing.h"
 #include "dui/core/framework.h"
+#include "platform/application.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +141,10 @@ void Ex_Window::make_surfaces() {
 
 // ---- Recomposition and presentation ----
 
-void Ex_Window::invalidate_rect(const RectF& rect, int mode) { redraw_queue_.add(rect, mode); }
+void Ex_Window::invalidate_rect(const RectF& rect, int mode) {
+  platform::application::expect_ui_thread("Ex_Window::invalidate_rect");
+  redraw_queue_.add(rect, mode);
+}
 
 void Ex_Window::set_composition_clip(Graphics& graphics, const RectF& rect) {
   if (clip_region_) {
@@ -159,6 +163,7 @@ void Ex_Window::set_composition_clip(Graphics& graphics, const RectF& rect) {
 }
 
 void Ex_Window::recompose(const RectF& rect, bool present_now) {
+  platform::application::expect_ui_thread("Ex_Window::recompose");
   if (busy_ != 0 || !buffer_graphics_ || window_ == 0) return;
   const gfx::Rect pixels = covered_pixels(rect, buffer_.width(), buffer_.height());
   if (pixels.empty()) return;

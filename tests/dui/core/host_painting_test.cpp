@@ -1,6 +1,6 @@
 // Host painting: the background (skin, opacity, shape, frame), animations timed through the
 // manual clock, the fade-in, the average colour and moves while the host is busy.
-#include "host_fixture.h"
+#include "../host_fixture.h"
 
 #include <atomic>
 #include <thread>

@@ -3,7 +3,7 @@
 #include "dui/core/text_control.h"
 
 #include "dui/core/framework.h"
-#include "host_fixture.h"
+#include "../host_fixture.h"
 
 #include <cmath>
 #include <cstdlib>

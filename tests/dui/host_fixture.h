@@ -1,5 +1,5 @@
-// Shared pieces of the control and host tests: a control that records its events and paints
-// itself in one colour, and a fixture that puts a host on a fresh window.
+// The one host fixture of the framework's tests: a control that records its events and paints
+// itself in one colour, and a fixture that puts a host on a fresh window and drives its input.
 #pragma once
 
 #include "dui/core/control.h"
@@ -141,8 +141,23 @@ class HostFixture : public ::testing::Test {
     return control;
   }
 
+  // Lets queued messages run, including those the first rounds post.
   static void pump() {
-    for (int i = 0; i < 3; ++i) pw::pump();
+    for (int i = 0; i < 6; ++i) pw::pump();
+  }
+
+  // Mouse input in host-window coordinates, delivered at once.
+  void move(int x, int y) {
+    platform::testing::mouse_move(window, {x, y});
+    pump();
+  }
+  void press(int x, int y, platform::testing::button b = platform::testing::button::left) {
+    platform::testing::mouse_down(window, {x, y}, b);
+    pump();
+  }
+  void release(int x, int y, platform::testing::button b = platform::testing::button::left) {
+    platform::testing::mouse_up(window, {x, y}, b);
+    pump();
   }
 
   // Back-buffer pixel, non-premultiplied.
