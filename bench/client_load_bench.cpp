@@ -8,6 +8,7 @@
 #include "client/main_window.h"
 #include "client/program_state.h"
 #include "dui/controls/caption_button.h"
+#include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
 #include "http_test_server.h"
 #include "platform/application.h"

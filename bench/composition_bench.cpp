@@ -64,7 +64,7 @@ Scene& scene() {
     options.features = 0;
     options.window_alpha = 255;
     options.skin_image = gradient_skin(493, 431);
-    made.host->create(made.window, options);
+    if (!made.host->create(made.window, options)) std::abort();
     pw::show(made.window, pw::SW_SHOWNORMAL);
     // A list, two scroll bars, seven buttons, five labels: the main window's content.
     const std::vector<dui::RectF> places = {

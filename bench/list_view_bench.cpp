@@ -3,6 +3,7 @@
 // of one wheel step and one hover change at 100 and 100,000 rows, and the memory per row.
 // Built as UTF-8 (Qt's headers need it): the list's GBK texts are converted up front.
 #include "dui/controls/list_view.h"
+#include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
 #include "dui/core/host_window.h"
 #include "platform/application.h"

@@ -114,8 +114,7 @@ class HostFixture : public ::testing::Test {
   }
 
   // Creates the window and the host. A colour-only background unless the options say more.
-  void make_host(int width = 400, int height = 300, dui::HostOptions options = {},
-                 std::uint32_t style = pw::WS_POPUP) {
+  void make_host(int width = 400, int height = 300, dui::HostOptions options = {}, std::uint32_t style = pw::WS_POPUP) {
     pw::create_params params;
     params.class_name = "HostTestWindow";
     params.title = "host";

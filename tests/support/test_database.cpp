@@ -73,8 +73,8 @@ bool ScratchDatabase::run(std::string_view sql) {
     statement.pop_back();  // the newline
     statement.pop_back();  // the semicolon
     if (!client::db_execute(admin_.get(), statement)) {
-      error_ = "refused (" + std::to_string(client::db_last_error(admin_.get())) + "): " +
-               platform::text::gbk_to_utf8(statement);
+      error_ = "refused (" + std::to_string(client::db_last_error(admin_.get())) +
+               "): " + platform::text::gbk_to_utf8(statement);
       return false;
     }
     statement.clear();

@@ -1,6 +1,7 @@
 #include "dui/controls/popup_menu.h"
 
 #include "dui/controls/message_box.h"
+#include "dui/core/frame_window.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -221,7 +222,7 @@ std::unique_ptr<Ex_Window> Ex_PopupMenu::host_menu_window(WindowHandle window) c
 
 // One control per item, stacked from the top; separators are inset past the picture column.
 std::vector<std::unique_ptr<Ex_MenuItem>> Ex_PopupMenu::create_item_controls(WindowHandle window, int width,
-                                                                              MenuWindowState& state) const {
+                                                                             MenuWindowState& state) const {
   std::vector<std::unique_ptr<Ex_MenuItem>> controls;
   int y = item_top;
   for (const MenuItemRecord& record : items_) {
@@ -296,8 +297,7 @@ LResult menu_window_message(WindowHandle window, unsigned message, WParam wparam
         pw::remove_property(window, name);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return -1;
 }

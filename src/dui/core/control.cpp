@@ -217,8 +217,8 @@ void Ex_Control::update_tooltip(const std::string& text) {
 
 int Ex_Control::register_mnemonic(std::string_view caption) {
   if (host_ == nullptr || window_ == 0) return 0;
-  const auto answer = pw::send(window_, host_message::register_mnemonic, reinterpret_cast<WParam>(this),
-                               mnemonic_code(caption));
+  const auto answer =
+      pw::send(window_, host_message::register_mnemonic, reinterpret_cast<WParam>(this), mnemonic_code(caption));
   return answer == 1 ? 1 : 0;
 }
 

@@ -130,7 +130,7 @@ class Ex_Control {
   // Links the control into the tree of `parent` and creates its bitmap; sends events 1 and 15.
   // Answers the control, or nullptr when the parent control's host is gone.
   [[nodiscard]] Ex_Control* init_control(ControlParent parent, const RectF& bounds, int kind, int visible,
-                           const ControlOptions& options = {});
+                                         const ControlOptions& options = {});
   Ex_Control* get_handle() const { return handle_; }
   WindowHandle get_window() const { return window_; }
   Ex_Control* get_parent() const { return parent_; }

@@ -15,7 +15,7 @@ class ControlRef {
  public:
   ControlRef() = default;
   ControlRef(Ex_Control* control);  // NOLINT(google-explicit-constructor): routing state is assigned from controls
-  ControlRef(std::nullptr_t) {}      // NOLINT(google-explicit-constructor)
+  ControlRef(std::nullptr_t) {}     // NOLINT(google-explicit-constructor)
 
   // The control while it lives; nullptr once it was destroyed (or for an empty reference).
   Ex_Control* get() const { return life_.expired() ? nullptr : control_; }

@@ -27,16 +27,12 @@ int border_zone(int x, int y, int w, int h) {
 int zone_cursor_id(int zone) {
   switch (zone) {
     case 1:
-    case 2:
-      return pw::IDC_SIZEWE;
+    case 2: return pw::IDC_SIZEWE;
     case 3:
-    case 6:
-      return pw::IDC_SIZENS;
+    case 6: return pw::IDC_SIZENS;
     case 4:
-    case 8:
-      return pw::IDC_SIZENWSE;
-    default:
-      return pw::IDC_SIZENESW;
+    case 8: return pw::IDC_SIZENWSE;
+    default: return pw::IDC_SIZENESW;
   }
 }
 
@@ -44,8 +40,8 @@ int zone_cursor_id(int zone) {
 
 // ---- Events with their host callbacks ----
 
-bool Ex_Window::notify(Ex_Control* control, int code, WParam wparam, LParam event_lparam,
-                       const HostCallback& callback, LParam callback_lparam) {
+bool Ex_Window::notify(Ex_Control* control, int code, WParam wparam, LParam event_lparam, const HostCallback& callback,
+                       LParam callback_lparam) {
   const ControlRef alive(control);
   fire_event(control, code, wparam, event_lparam);
   if (!alive) return false;

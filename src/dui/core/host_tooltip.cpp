@@ -19,7 +19,9 @@ bool register_tooltip_class() {
   if (pw::class_exists(tooltip_class)) return true;
   pw::class_info info;
   info.name = tooltip_class;
-  info.proc = [](pw::handle w, unsigned m, pw::wparam wp, pw::lparam lp) { return pw::default_procedure(w, m, wp, lp); };
+  info.proc = [](pw::handle w, unsigned m, pw::wparam wp, pw::lparam lp) {
+    return pw::default_procedure(w, m, wp, lp);
+  };
   return pw::register_class(info);
 }
 

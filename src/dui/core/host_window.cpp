@@ -21,10 +21,9 @@ CaptionParts& caption_parts() {
   return parts;
 }
 
-constexpr std::array<int, 7> caption_button_bits = {feature::close_button,  feature::maximize_button,
-                                                    feature::minimize_button, feature::extra_button_1,
-                                                    feature::extra_button_2,  feature::extra_button_3,
-                                                    feature::extra_button_4};
+constexpr std::array<int, 7> caption_button_bits = {
+    feature::close_button,   feature::maximize_button, feature::minimize_button, feature::extra_button_1,
+    feature::extra_button_2, feature::extra_button_3,  feature::extra_button_4};
 
 int caption_button_count(int features) {
   int count = 0;
@@ -75,10 +74,9 @@ bool Ex_Window::create(WindowHandle window, const HostOptions& options) {
   if (window_alpha_ != -1) {
     pw::set_style(window_, pw::GWL_EXSTYLE, pw::get_style(window_, pw::GWL_EXSTYLE) | pw::WS_EX_LAYERED);
   }
-  old_window_proc_ = pw::set_procedure(
-      window_, [this](WindowHandle, unsigned message, WParam wparam, LParam lparam) {
-        return window_proc(message, wparam, lparam);
-      });
+  old_window_proc_ = pw::set_procedure(window_, [this](WindowHandle, unsigned message, WParam wparam, LParam lparam) {
+    return window_proc(message, wparam, lparam);
+  });
 
   create_caption_parts();
   set_background(options.skin_image, options.background_colour, background_mode::no_present, true);
@@ -113,7 +111,8 @@ void Ex_Window::create_caption_parts() {
   const CaptionParts& parts = caption_parts();
   busy_ = 1;
   if ((features_ & feature::icon) != 0 && parts.make_icon) icon_picture_ = parts.make_icon(*this);
-  if ((features_ & feature::title) != 0 && parts.make_title) title_label_ = parts.make_title(*this, pw::get_text(window_));
+  if ((features_ & feature::title) != 0 && parts.make_title)
+    title_label_ = parts.make_title(*this, pw::get_text(window_));
   for (int bit : caption_button_bits) {
     if ((features_ & bit) == 0 || !parts.make_button) continue;
     std::unique_ptr<Ex_Control> button = parts.make_button(*this, bit);
@@ -139,22 +138,15 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
       return previous ? pw::call_procedure(previous, window, message, wparam, lparam)
                       : pw::default_procedure(window, message, wparam, lparam);
     }
-    case pw::WM_SIZE:
-      on_size(wparam, lparam);
-      break;
-    case pw::WM_ACTIVATE:
-      on_activate(wparam, lparam);
-      break;
+    case pw::WM_SIZE: on_size(wparam, lparam); break;
+    case pw::WM_ACTIVATE: on_activate(wparam, lparam); break;
     case pw::WM_CANCELMODE:
       // A menu or box took the mouse: the press it interrupted ends without a click, or its
       // release would be missing and the next click would only finish it.
       cancel_press(wparam, lparam);
       break;
-    case pw::WM_SETTEXT:
-      return on_set_text(message, wparam, lparam);
-    case pw::WM_PAINT:
-      paint_window();
-      break;
+    case pw::WM_SETTEXT: return on_set_text(message, wparam, lparam);
+    case pw::WM_PAINT: paint_window(); break;
     case pw::WM_CLOSE:
       play_close_effect();
       pw::show(window_, pw::SW_HIDE);
@@ -165,20 +157,15 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
         pw::set_cursor(hot != nullptr && hot->cursor_ != 0 ? hot->cursor_ : default_cursor_);
       }
       return 1;
-    case pw::WM_NCACTIVATE:
-      return 1;
-    case pw::WM_GETMINMAXINFO:
-      on_min_max_info(reinterpret_cast<pw::min_max_info*>(lparam));
-      return 0;
+    case pw::WM_NCACTIVATE: return 1;
+    case pw::WM_GETMINMAXINFO: on_min_max_info(reinterpret_cast<pw::min_max_info*>(lparam)); return 0;
     case pw::WM_STYLECHANGED:
       if (static_cast<int>(static_cast<std::intptr_t>(wparam)) == pw::GWL_STYLE) strip_system_frame();
       break;
     case pw::WM_NCCALCSIZE:
       if (wparam == 1) return 1;
       break;
-    case pw::WM_KEYDOWN:
-      on_keydown(message, wparam, lparam);
-      break;
+    case pw::WM_KEYDOWN: on_keydown(message, wparam, lparam); break;
     case pw::WM_MOUSEWHEEL:
       // What lies under the pointer scrolls away: a tip about it would be stale.
       if (tooltip_) tooltip_->relay(message, lparam);
@@ -188,9 +175,7 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
     case pw::WM_SYSKEYDOWN:
     case pw::WM_SYSKEYUP:
     case pw::WM_IME_COMPOSITION:
-    case pw::WM_COMMAND:
-      fire_event(focus_.get(), static_cast<int>(message), wparam, lparam);
-      break;
+    case pw::WM_COMMAND: fire_event(focus_.get(), static_cast<int>(message), wparam, lparam); break;
     case pw::WM_SYSCHAR:
       if (on_syschar(message, wparam, lparam)) return 0;
       break;
@@ -211,12 +196,8 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
       if (tooltip_) tooltip_->relay(message, lparam);
       on_mouse(message, wparam, lparam);
       break;
-    case pw::WM_LBUTTONDBLCLK:
-      pw::send(window_, pw::WM_LBUTTONDOWN, event::double_click_mark, lparam);
-      return 0;
-    case pw::WM_MOUSELEAVE:
-      on_mouse_leave_window();
-      break;
+    case pw::WM_LBUTTONDBLCLK: pw::send(window_, pw::WM_LBUTTONDOWN, event::double_click_mark, lparam); return 0;
+    case pw::WM_MOUSELEAVE: on_mouse_leave_window(); break;
     default:
       if (message >= host_message::set_focus && message <= host_message::tree_change) {
         bool handled = false;
@@ -280,8 +261,7 @@ LResult Ex_Window::handle_host_message(unsigned message, WParam wparam, LParam l
       handled = false;
       return 0;
     }
-    case host_message::control_moved:
-      return on_control_moved(reinterpret_cast<Ex_Control*>(wparam), lparam);
+    case host_message::control_moved: return on_control_moved(reinterpret_cast<Ex_Control*>(wparam), lparam);
     case host_message::deliver_event: {
       std::optional<HostPayload> payload = payloads_.take(lparam);
       const auto* block = payload ? std::get_if<EventBlock>(&*payload) : nullptr;
@@ -296,9 +276,7 @@ LResult Ex_Window::handle_host_message(unsigned message, WParam wparam, LParam l
       (*change)();
       return 1;
     }
-    default:
-      handled = false;
-      return 0;
+    default: handled = false; return 0;
   }
 }
 

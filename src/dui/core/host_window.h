@@ -11,9 +11,9 @@
 #include "dui/core/control_ref.h"
 #include "dui/core/drawing.h"
 #include "dui/core/host_payloads.h"
+#include "dui/core/redraw_queue.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,8 +81,8 @@ void set_caption_parts(CaptionParts parts);
 struct AnimationFrame {
   bool closing = false;
   int effect = 0;
-  int step = 0;       // 1-based
-  int alpha = 0;      // constant alpha of this frame
+  int step = 0;   // 1-based
+  int alpha = 0;  // constant alpha of this frame
   unsigned sleep_ms = 0;
 };
 using AnimationObserver = std::function<void(const AnimationFrame&)>;
@@ -90,40 +90,24 @@ void set_animation_observer(AnimationObserver observer);
 
 // Options of Ex_Window::create; absent values take the defaults.
 struct HostOptions {
-  std::optional<std::string> skin_image;       // encoded picture bytes
-  std::optional<Colour> background_colour;     // default: the skin's average colour
-  std::optional<int> features;                 // default: from the window's styles
-  std::optional<int> window_alpha;             // default -1: not layered
-  std::optional<int> image_placement;          // 0 at (5, 5), 1 stretched, 2 centred; default 0
-  std::optional<int> corner_radius;            // default 7; 1 = skin only
-  std::optional<int> resizable;                // default: the window has WS_THICKFRAME
-  std::optional<int> drag_anywhere;            // default 1
-  std::optional<int> image_frame;              // default 1
-  std::optional<int> blur_behind;              // default: 1 on system version 6; never for an opaque window
+  std::optional<std::string> skin_image;    // encoded picture bytes
+  std::optional<Colour> background_colour;  // default: the skin's average colour
+  std::optional<int> features;              // default: from the window's styles
+  std::optional<int> window_alpha;          // default -1: not layered
+  std::optional<int> image_placement;       // 0 at (5, 5), 1 stretched, 2 centred; default 0
+  std::optional<int> corner_radius;         // default 7; 1 = skin only
+  std::optional<int> resizable;             // default: the window has WS_THICKFRAME
+  std::optional<int> drag_anywhere;         // default 1
+  std::optional<int> image_frame;           // default 1
+  std::optional<int> blur_behind;           // default: 1 on system version 6; never for an opaque window
   NineGrid nine_grid;
   std::optional<WindowHandle> background_source;
 };
 
-// Rectangles waiting for recomposition, flushed in order.
-class RedrawQueue {
- public:
-  // Until a host is attached, rectangles are dropped.
-  void attach(Ex_Window* host) { host_ = host; }
-  void clear();
-  // Mode 0 appends, 1 recomposes at once with presentation, 2 puts the rectangle first;
-  // then flushes unless a flush is running.
-  void add(const RectF& rect, int mode);
-  void flush();
-
- private:
-  Ex_Window* host_ = nullptr;
-  std::deque<RectF> items_;
-  bool flushing_ = false;
-};
-
 class Ex_Window {
  public:
-  using HostCallback = std::function<void(WindowHandle window, Ex_Control* control, WParam wparam, LParam lparam, int kind)>;
+  using HostCallback =
+      std::function<void(WindowHandle window, Ex_Control* control, WParam wparam, LParam lparam, int kind)>;
   using BackgroundCallback = std::function<void(WindowHandle window, Graphics& graphics, int width, int height)>;
   using MessageHook = std::function<LResult(WindowHandle window, unsigned message, WParam wparam, LParam lparam)>;
   using ResizeCallback = std::function<void(WindowHandle window, int width, int height)>;

@@ -381,9 +381,9 @@ TEST_F(ListViewTest, FindTextAndValue) {
     std::string text;
     int from, exact, column, expected;
   };
-  for (const Case& c : {Case{"行3", 1, 1, 1, 3}, Case{"行3", 4, 1, 1, 0}, Case{"行", 1, 1, 1, 0},
-                        Case{"行", 2, 0, 1, 2}, Case{"hello", 1, 0, 2, 5}, Case{"Hello World", 1, 1, -1, 5},
-                        Case{"值2", 1, 1, 3, 0}}) {
+  for (const Case& c :
+       {Case{"行3", 1, 1, 1, 3}, Case{"行3", 4, 1, 1, 0}, Case{"行", 1, 1, 1, 0}, Case{"行", 2, 0, 1, 2},
+        Case{"hello", 1, 0, 2, 5}, Case{"Hello World", 1, 1, -1, 5}, Case{"值2", 1, 1, 3, 0}}) {
     EXPECT_EQ(list_.find_text(c.text, c.from, c.exact, c.column), c.expected) << c.text << " from " << c.from;
   }
   // Double-byte characters are never case-folded or matched from their second byte.

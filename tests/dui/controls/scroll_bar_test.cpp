@@ -122,7 +122,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbTellsTheOwnerLiveOrAtRelease) {
     press(x(20), y());  // on the thumb (10 .. 45), 10 pixels into it
     EXPECT_EQ(bar_.pressed_part(), Ex_ScrollBar::thumb);
     const int painted = bar_.paint_count();
-    move(x(42), y());   // thumb start 32: (32 - 10) / (45 / 100)
+    move(x(42), y());  // thumb start 32: (32 - 10) / (45 / 100)
     EXPECT_EQ(bar_.position(), 48);
     EXPECT_GT(bar_.paint_count(), painted);  // the thumb is drawn where it went
     move(x(200), y());

@@ -22,10 +22,13 @@ TEST_F(ControlTest, RebindingKeepsThePlaceAndTheDoubleClickBindingMatchesOnlyDou
   using dui::event::double_click, dui::event::left_down;
   auto c = probe(window, {10, 10, 50, 20});
   std::vector<std::string> calls;
-  c->bind_event(double_click, Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("A"); }));
-  c->bind_event(left_down, Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("B"); }));
+  c->bind_event(double_click,
+                Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("A"); }));
+  c->bind_event(left_down,
+                Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("B"); }));
   // Replaces A and stays in front of the left_down binding.
-  c->bind_event(double_click, Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("C"); }));
+  c->bind_event(double_click,
+                Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("C"); }));
 
   dui::fire_event(c.get(), left_down, 0, 0);
   dui::fire_event(c.get(), left_down, dui::event::double_click_mark, 0);
@@ -42,7 +45,7 @@ TEST_F(ControlTest, HandlersOfPartsGetTheirParentFirst) {
   Ex_Control* got_control = nullptr;
   Ex_Control* plain = nullptr;
   child->bind_event(dui::event::click, Ex_Control::ChildEventHandler([&](Ex_Control* p, Ex_Control* c, int code,
-                                                                          dui::WParam, dui::LParam lparam) {
+                                                                         dui::WParam, dui::LParam lparam) {
                       got_parent = p;
                       got_control = c;
                       EXPECT_EQ(code, dui::event::click);

@@ -221,8 +221,8 @@ TEST_F(HostWindowTest, BordersResizeAResizableWindow) {
     pw::point at;
     int cursor;
   };
-  for (const Case& c : {Case{{5, 100}, pw::IDC_SIZEWE}, Case{{200, 3}, pw::IDC_SIZENS}, Case{{395, 295}, pw::IDC_SIZENWSE},
-                        Case{{395, 3}, pw::IDC_SIZENESW}}) {
+  for (const Case& c : {Case{{5, 100}, pw::IDC_SIZEWE}, Case{{200, 3}, pw::IDC_SIZENS},
+                        Case{{395, 295}, pw::IDC_SIZENWSE}, Case{{395, 3}, pw::IDC_SIZENESW}}) {
     send_mouse(pw::WM_MOUSEMOVE, c.at);
     EXPECT_EQ(pw::get_cursor(), pw::load_cursor(c.cursor)) << c.at.x << "," << c.at.y;
     EXPECT_EQ(host->hot(), nullptr);
