@@ -9,6 +9,7 @@
 #include "client/main_window.h"
 #include "client/program_state.h"
 #include "dui/controls/caption_button.h"
+#include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
 #include "http_test_server.h"
 #include "platform/application.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -61,7 +63,7 @@ struct ListOnHost {
     window = dui::create_frame_window(0, "bench", options);
     dui::HostOptions host_options;
     host_options.features = 0;
-    host.create(window, host_options);
+    if (!host.create(window, host_options)) std::abort();
     list.create(window, 15, 150, 465, 255);
     for (int i = 0; i < 5; ++i) list.insert_column(std::nullopt, "c", i == 4 ? 0 : 90, 0);
     screens.resource_list = &list;

@@ -66,7 +66,7 @@ Scene& scene() {
     options.features = 0;
     options.window_alpha = 255;
     options.skin_image = gradient_skin(493, 431);
-    made.host->create(made.window, options);
+    if (!made.host->create(made.window, options)) std::abort();
     pw::show(made.window, pw::SW_SHOWNORMAL);
     // A list, two scroll bars, seven buttons, five labels: the main window's content.
     const std::vector<dui::RectF> places = {
@@ -75,7 +75,7 @@ Scene& scene() {
         {12, 16, 120, 18},   {140, 16, 120, 18},  {268, 16, 120, 18}, {12, 426, 200, 10}, {300, 426, 180, 10}};
     for (const dui::RectF& place : places) {
       auto tile = std::make_unique<Tile>();
-      tile->init_control(made.window, place, 2, 1);
+      if (tile->init_control(made.window, place, dui::kind::text_control, 1) == nullptr) std::abort();
       made.tiles.push_back(std::move(tile));
     }
     pw::pump();

@@ -3,6 +3,7 @@
 // of one wheel step and one hover change at 100 and 100,000 rows, and the memory per row.
 // Built as UTF-8 (Qt's headers need it): the list's GBK texts are converted up front.
 #include "dui/controls/list_view.h"
+#include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
 #include "dui/core/host_window.h"
 #include "platform/application.h"
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
   host_options.background_colour = 0x00806040;
   host_options.features = 0;
   auto host = std::make_unique<dui::Ex_Window>();
-  host->create(g_window, host_options);
+  if (!host->create(g_window, host_options)) std::abort();
   g_host = host.get();
   // Every row set is made before any benchmark runs, each one compact in memory as a result set
   // holds its rows: made later, a set's texts land scattered in the holes the earlier runs left,

@@ -1,6 +1,7 @@
 // Caption drawing, which every button repaint pays: plain text, the glow and outline effects,
 // and a whole text-control paint (background, picture, caption) on a host.
 #include "dui/core/drawing.h"
+#include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
 #include "dui/core/host_window.h"
 #include "dui/core/text_control.h"
@@ -53,7 +54,7 @@ Scene& scene() {
     dui::HostOptions options;
     options.features = 0;
     options.background_colour = 0xB07A3C;
-    made.host->create(made.window, options);
+    if (!made.host->create(made.window, options)) std::abort();
     pw::show(made.window, pw::SW_SHOWNORMAL);
     made.button = std::make_unique<dui::Ex_TextControl>();
     made.button->create(made.window, 20, 20, 120, 40, {.text = "编程源码", .text_effect = dui::text_effect::glow});

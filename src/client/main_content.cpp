@@ -65,7 +65,7 @@ void create_list(dui::Ex_ListView& list, dui::WindowHandle window, const Content
   const std::pair<const char*, int> columns[] = {
       {"发布者ID", 100}, {"标题", 130}, {"更新时间", 70}, {"说明", 350}, {"地址", 0}};
   for (const auto& [text, width] : columns) list.insert_column(std::nullopt, text, width, 0);
-  list.bind_event(515, [routine = routines.list_double_click](dui::Ex_Control*, int, dui::WParam, dui::LParam) {
+  list.bind_event(dui::event::double_click, [routine = routines.list_double_click](dui::Ex_Control*, int, dui::WParam, dui::LParam) {
     if (routine) routine();
   });
 }
@@ -82,7 +82,7 @@ void create_button(dui::Ex_ImageButton& button, int index, dui::WindowHandle win
   button.image(std::string(reinterpret_cast<const char*>(picture.data()), picture.size()));
   button.image_position(index <= button_index::member ? 2 : 0);
   button.image_gap(5);
-  button.bind_event(10244, [routine = button_routine(index, routines)](dui::Ex_Control*, int, dui::WParam, dui::LParam) {
+  button.bind_event(dui::event::click, [routine = button_routine(index, routines)](dui::Ex_Control*, int, dui::WParam, dui::LParam) {
     if (routine) routine();
   });
 }

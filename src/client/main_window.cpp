@@ -102,13 +102,13 @@ void MainWindow::attach_host() {
   const std::span<const unsigned char> skin = resources::main_skin_jpg();
   dui::HostOptions host;
   host.skin_image = std::string(reinterpret_cast<const char*>(skin.data()), skin.size());
-  host.features = 23;
+  host.features = dui::feature::icon | dui::feature::title | dui::feature::close_button | dui::feature::minimize_button;
   host.window_alpha = 250;
   host.image_placement = 1;
   host.corner_radius = 7;
   host.nine_grid = {};
   dui::Ex_Window& main_host = objects_->main_host;
-  main_host.create(program_state().main_window_handle, host);
+  if (!main_host.create(program_state().main_window_handle, host)) return;  // the window is already gone
   main_host.show(dui::window_effect::zoom, options_.show_effect_ms);
   main_host.set_close_effect(dui::window_effect::pop);
 }

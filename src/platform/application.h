@@ -17,6 +17,13 @@ void shutdown();
 // True on the thread that called init().
 bool on_ui_thread();
 
+// The thread contract of code that must run on the user-interface thread: a call from another
+// thread is a programming error. expect_ui_thread reports it on standard error; where checks
+// are fatal it aborts the process. Checks are fatal in builds with assertions and wherever
+// set_thread_checks_fatal(true) was called (the tests do it at start).
+void expect_ui_thread(const char* operation);
+void set_thread_checks_fatal(bool fatal);
+
 // Runs the routine on the user-interface thread and waits for it (directly when called on it).
 // False without an application object.
 bool run_on_ui_thread(const std::function<void()>& routine);

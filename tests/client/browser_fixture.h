@@ -6,6 +6,7 @@
 #include "client/main_messages.h"
 #include "client/program_state.h"
 #include "dui/controls/label.h"
+#include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
 #include "dui/core/host_window.h"
 #include "platform/services.h"

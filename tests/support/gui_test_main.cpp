@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
   platform::application::init(argc, argv);
+  platform::application::set_thread_checks_fatal(true);
   int result = RUN_ALL_TESTS();
   platform::application::shutdown();
   return result;

@@ -218,8 +218,8 @@ void HttpTestServer::handle(int client_fd) {
     const std::size_t total = reply.body.size();
     reply.status = 206;
     reply.reason = "Partial Content";
-    reply.headers.push_back("Content-Range: bytes " + std::to_string(start) + "-" + std::to_string(total - 1) +
-                            "/" + std::to_string(total));
+    reply.headers.push_back("Content-Range: bytes " + std::to_string(start) + "-" + std::to_string(total - 1) + "/" +
+                            std::to_string(total));
     reply.body.erase(0, static_cast<std::size_t>(start));
   }
   std::string_view body = reply.body;

@@ -156,11 +156,11 @@ int main(int argc, char** argv) {
     g.draw_string("框架示例 · 绘制控件", font_of(12), gfx::RectF{26, 44, 300, 20}, format,
                   gfx::Brush::solid(0xB0FFFFFF));
   });
-  host.create(window, options);
+  if (!host.create(window, options)) return 1;
   host.set_close_effect(dui::window_effect::pop);
 
   Card card("资源操作");
-  card.init_control(window, {24, 76, 492, 128}, 30, 1);
+  if (card.init_control(window, {24, 76, 492, 128}, 30, 1) == nullptr) return 1;
   std::vector<std::unique_ptr<dui::Ex_TextControl>> buttons;
   const char* captions[] = {"打开资源", "复制地址", "投稿", "转账"};
   for (int i = 0; i < 4; ++i) {
@@ -185,11 +185,11 @@ int main(int argc, char** argv) {
                    }));
 
   Strip strip;
-  strip.init_control(window, {24, 222, 380, 34}, 32, 1);
+  if (strip.init_control(window, {24, 222, 380, 34}, 32, 1) == nullptr) return 1;
   Ticker ticker;
   dui::ControlOptions slide;
   slide.animation_effect = dui::transition::slide_up;
-  ticker.init_control(&strip, {38, 224, 356, 30}, 31, 1, slide);
+  if (ticker.init_control(&strip, {38, 224, 356, 30}, 31, 1, slide) == nullptr) return 1;
   ticker.tooltip(std::string("社区公告，每 2.5 秒换一条"), false);
   ticker.show_text("公告：欢迎来到 Quenbo资源社区，新资源每天更新。");
   ticker.animation_frames(10, 25);

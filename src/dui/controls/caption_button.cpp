@@ -54,8 +54,8 @@ SpriteCell Ex_CaptionButton::sprite_cell(int type, int state, bool window_maximi
 
 Ex_CaptionButton::~Ex_CaptionButton() { destroy(); }
 
-Ex_Control* Ex_CaptionButton::create(ControlParent parent, int left, int top, int width, int height,
-                                     int button_type, std::optional<int> visible) {
+Ex_Control* Ex_CaptionButton::create(ControlParent parent, int left, int top, int width, int height, int button_type,
+                                     std::optional<int> visible) {
   button_type_ = button_type;
   last_state_ = 0;
   ControlOptions options;
@@ -84,50 +84,31 @@ void Ex_CaptionButton::on_click() {
   if (disabled() != 0) return;
   const WindowHandle window = get_window();
   switch (button_type_) {
-    case caption_button::close:
-      pw::post(window, pw::WM_CLOSE, 0, 0);
-      break;
+    case caption_button::close: pw::post(window, pw::WM_CLOSE, 0, 0); break;
     case caption_button::maximize:
       pw::post(window, pw::WM_SYSCOMMAND, pw::is_maximized(window) ? pw::SC_RESTORE : pw::SC_MAXIMIZE, 0);
       break;
     case caption_button::minimize:
       if (!pw::is_minimized(window)) pw::post(window, pw::WM_SYSCOMMAND, pw::SC_MINIMIZE, 0);
       break;
-    default:
-      break;  // further buttons: the host's bound handlers see the click
+    default: break;  // further buttons: the host's bound handlers see the click
   }
 }
 
 int Ex_CaptionButton::on_event(int code, WParam, LParam) {
   switch (code) {
-    case event::destroy:
-      button_type_ = last_state_ = 0;
-      break;
-    case event::paint:
-      paint(0, true, 0);
-      break;
-    case event::left_down:
-      paint(2, false, 0);
-      break;
-    case event::left_up:
-      paint(1, false, 0);
-      break;
-    case event::mouse_enter:
-      paint(1, false, hover_fade_frames);
-      break;
-    case event::mouse_leave:
-      paint(0, false, leave_fade_frames);
-      break;
-    case event::click:
-      on_click();
-      break;
-    case event::press_query:
-      return 0;  // takes the press although it is not focusable
+    case event::destroy: button_type_ = last_state_ = 0; break;
+    case event::paint: paint(0, true, 0); break;
+    case event::left_down: paint(2, false, 0); break;
+    case event::left_up: paint(1, false, 0); break;
+    case event::mouse_enter: paint(1, false, hover_fade_frames); break;
+    case event::mouse_leave: paint(0, false, leave_fade_frames); break;
+    case event::click: on_click(); break;
+    case event::press_query: return 0;  // takes the press although it is not focusable
     case event::moved:
       if (button_type_ == caption_button::maximize) paint(0, true, 0);
       break;
-    default:
-      break;
+    default: break;
   }
   return -1;
 }

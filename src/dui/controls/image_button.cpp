@@ -21,15 +21,11 @@ Ex_ImageButton::~Ex_ImageButton() { destroy(); }
 
 const Ex_ImageButton::Look& Ex_ImageButton::look_for(int state) const {
   switch (state) {
-    case text_state::hover:
-      return lit_look;
-    case text_state::pressed:
-      return pressed_look;
+    case text_state::hover: return lit_look;
+    case text_state::pressed: return pressed_look;
     case text_state::normal:
-    case text_state::focused:
-      return toggled_ != 0 ? lit_look : plain_look;
-    default:
-      return off_look;
+    case text_state::focused: return toggled_ != 0 ? lit_look : plain_look;
+    default: return off_look;
   }
 }
 
@@ -49,9 +45,10 @@ int Ex_ImageButton::paint_background(PaintContext& context, int state) {
   RectF r = context.area;
   if (rounded) set_clip_path(g, rounded_path(r, fill_clip_corner));
   const RectF fill{r.x + 1, r.y + 1, r.width - 3, r.height - 3};
-  g.fill_rect(Brush::linear(fill, to_argb(look.fill_colour, look.top_alpha), to_argb(look.fill_colour, look.bottom_alpha),
-                            gfx::LinearMode::vertical, gfx::WrapMode::tile_flip_xy),
-              fill);
+  g.fill_rect(
+      Brush::linear(fill, to_argb(look.fill_colour, look.top_alpha), to_argb(look.fill_colour, look.bottom_alpha),
+                    gfx::LinearMode::vertical, gfx::WrapMode::tile_flip_xy),
+      fill);
   if (rounded) reset_clip(g);
   const Argb outer = to_argb(look.outer_colour, look.outer_alpha);
   const Argb inner = to_argb(look.inner_colour, look.inner_alpha);
@@ -76,17 +73,11 @@ int Ex_ImageButton::filter_event(int code, WParam wparam, LParam lparam) {
   const int answer = pre_filter_event(code, wparam, lparam);
   if (answer != -1) return answer;
   switch (code) {
-    case event::create:
-      set_kind(kind::image_button);
-      return -1;
-    case event::destroy:
-      toggled_ = 0;
-      return -1;
+    case event::create: set_kind(kind::image_button); return -1;
+    case event::destroy: toggled_ = 0; return -1;
     case event::focus_gained:
-    case event::focus_lost:
-      return 0;  // no focused look and no fade on focus loss
-    default:
-      return -1;
+    case event::focus_lost: return 0;  // no focused look and no fade on focus loss
+    default: return -1;
   }
 }
 

@@ -87,16 +87,12 @@ int Ex_Label::on_event(int code, WParam wparam, LParam lparam) {
       release_font();
       string_format_ = StringFormat{};
       break;
-    case event::paint:
-      paint();
-      break;
+    case event::paint: paint(); break;
     case event::focus_gained:
     case event::focus_lost:
       if (focusable() != 0) paint();
       break;
-    case event::resized:
-      measure();
-      break;
+    case event::resized: measure(); break;
     case event::full_redraw:
       if (auto_text_colour_ != 0) paint();
       break;
@@ -105,8 +101,7 @@ int Ex_Label::on_event(int code, WParam wparam, LParam lparam) {
       animation_frames(0);
       animation_interval(0);
       break;
-    default:
-      break;
+    default: break;
   }
   return -1;
 }

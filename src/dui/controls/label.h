@@ -14,22 +14,22 @@ namespace dui {
 // Optional arguments of Ex_Label::create; absent values take the defaults noted.
 struct LabelOptions {
   std::string text;
-  std::optional<Argb> text_colour;     // default to_argb(black, 210)
-  std::optional<int> gradient_mode;    // default 0; -1 = no background
-  std::optional<Argb> gradient_start;  // default 0 (transparent)
-  std::optional<Argb> gradient_end;    // default 0 (transparent)
-  std::optional<int> word_wrap;        // default 0
-  std::optional<int> auto_text_colour; // default 0
+  std::optional<Argb> text_colour;      // default to_argb(black, 210)
+  std::optional<int> gradient_mode;     // default 0; -1 = no background
+  std::optional<Argb> gradient_start;   // default 0 (transparent)
+  std::optional<Argb> gradient_end;     // default 0 (transparent)
+  std::optional<int> word_wrap;         // default 0
+  std::optional<int> auto_text_colour;  // default 0
   // Without any of the three the label uses the framework's default font.
   std::optional<std::string> font_name;
   std::optional<float> font_size;
   std::optional<int> font_style;
-  std::optional<int> alignment;        // string alignment, default 0 (near)
-  std::optional<int> trimming;         // string trimming, default 0 (none)
-  std::optional<int> text_effect;      // default 0
-  std::optional<Argb> effect_colour;   // default 0 (automatic)
-  std::optional<Argb> border;          // draw_border style value, default 0 (none)
-  std::optional<int> visible;          // default 1
+  std::optional<int> alignment;       // string alignment, default 0 (near)
+  std::optional<int> trimming;        // string trimming, default 0 (none)
+  std::optional<int> text_effect;     // default 0
+  std::optional<Argb> effect_colour;  // default 0 (automatic)
+  std::optional<Argb> border;         // draw_border style value, default 0 (none)
+  std::optional<int> visible;         // default 1
 };
 
 class Ex_Label : public Ex_Control {
@@ -44,8 +44,7 @@ class Ex_Label : public Ex_Control {
   int on_event(int code, WParam wparam, LParam lparam) override;
   // Measures the caption into measured_width / measured_height.
   void measure();
-  Ex_Control* create(ControlParent parent, int left, int top, int width, int height,
-                     const LabelOptions& options = {});
+  Ex_Control* create(ControlParent parent, int left, int top, int width, int height, const LabelOptions& options = {});
 
   // Sets the caption when given; with an effect the change runs that transition over `frames`
   // frames of `interval` ms, even when the caption stays the same. Answers the caption.

@@ -72,49 +72,27 @@ int Ex_ListView::on_event(int code, WParam wparam, LParam lparam) {
   const int filtered = filter_event(code, wparam, lparam);
   if (filtered != -1) return filtered;
   switch (code) {
-    case event::create:
-      on_create();
-      break;
-    case event::destroy:
-      on_destroy();
-      break;
+    case event::create: on_create(); break;
+    case event::destroy: on_destroy(); break;
     case event::paint:
       render_rows(false, true);
       compose();
       break;
-    case event::mouse_move:
-      on_mouse_move(lparam);
-      break;
+    case event::mouse_move: on_mouse_move(lparam); break;
     case event::left_down:
-    case event::right_down:
-      on_button_down(code, lparam);
-      break;
+    case event::right_down: on_button_down(code, lparam); break;
     case event::left_up:
-    case event::right_up:
-      on_button_up(code, lparam);
-      break;
-    case pw::WM_MOUSEWHEEL:
-      on_wheel(wparam);
-      break;
-    case event::mouse_leave:
-      on_mouse_leave();
-      break;
-    case pw::WM_KEYDOWN:
-      key_hook(static_cast<int>(wparam), lparam);
-      break;
+    case event::right_up: on_button_up(code, lparam); break;
+    case pw::WM_MOUSEWHEEL: on_wheel(wparam); break;
+    case event::mouse_leave: on_mouse_leave(); break;
+    case pw::WM_KEYDOWN: key_hook(static_cast<int>(wparam), lparam); break;
     case event::focus_gained:
       focus_cue_drawn_ = false;
       paint_row(current_row_, true);
       break;
-    case event::focus_lost:
-      paint_row(current_row_, true);
-      break;
-    case list_event::row_changed:
-      on_row_changed(wparam, static_cast<int>(lparam));
-      break;
-    case list_event::flush_rows:
-      flush_rows();
-      break;
+    case event::focus_lost: paint_row(current_row_, true); break;
+    case list_event::row_changed: on_row_changed(wparam, static_cast<int>(lparam)); break;
+    case list_event::flush_rows: flush_rows(); break;
     case list_event::rows_cleared:
       h_bar_.position(0);
       on_height_changed();
@@ -134,9 +112,7 @@ int Ex_ListView::on_event(int code, WParam wparam, LParam lparam) {
       columns_pending_ |= lparam == 1 ? 3 : 1;
       schedule_flush();
       break;
-    case event::resized:
-      on_resized();
-      break;
+    case event::resized: on_resized(); break;
     case event::alpha_changed:
       h_bar_.alpha(static_cast<int>(lparam));
       v_bar_.alpha(static_cast<int>(lparam));
@@ -149,8 +125,7 @@ int Ex_ListView::on_event(int code, WParam wparam, LParam lparam) {
         compose();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return -1;
 }

@@ -26,11 +26,11 @@ namespace dui {
 
 // The list's own events, sent or posted to itself.
 namespace list_event {
-constexpr int row_changed = 4102;     // wparam 0 changed, 1 inserted, 2 deleted; lparam row
+constexpr int row_changed = 4102;  // wparam 0 changed, 1 inserted, 2 deleted; lparam row
 constexpr int rows_cleared = 4105;
-constexpr int scroll_to = 4115;       // lparam: vertical scroll position
-constexpr int height_changed = 4116;  // show or hide the vertical bar
-constexpr int columns_changed = 4122; // lparam 1: rows must be redrawn too
+constexpr int scroll_to = 4115;        // lparam: vertical scroll position
+constexpr int height_changed = 4116;   // show or hide the vertical bar
+constexpr int columns_changed = 4122;  // lparam 1: rows must be redrawn too
 // Paints the rows changed since the last time and shows the list once (posted to itself, so
 // that a burst of changes costs one recomposition of the window).
 constexpr int flush_rows = 4190;
@@ -55,17 +55,17 @@ struct ImageList {
 
 // Optional arguments of Ex_ListView::create; absent values take the defaults.
 struct ListViewOptions {
-  std::optional<int> view;            // 0 report (default), 1 icons, 2 list
-  std::optional<int> item_layout;     // replaced by 4 in views 0 and 2, by 6 in view 1
-  std::optional<int> no_header;       // default 0; forced to 1 in views 1 and 2
-  std::optional<int> grid_lines;      // default 3 in view 0, else 0
-  std::optional<int> single_select;   // default 1
-  std::optional<Argb> text_colour;    // default to_argb(black, 210)
+  std::optional<int> view;           // 0 report (default), 1 icons, 2 list
+  std::optional<int> item_layout;    // replaced by 4 in views 0 and 2, by 6 in view 1
+  std::optional<int> no_header;      // default 0; forced to 1 in views 1 and 2
+  std::optional<int> grid_lines;     // default 3 in view 0, else 0
+  std::optional<int> single_select;  // default 1
+  std::optional<Argb> text_colour;   // default to_argb(black, 210)
   std::optional<Argb> hover_text_colour;
   std::optional<Argb> selected_text_colour;
   std::optional<Argb> hover_background;
   std::optional<Argb> selected_background;
-  std::optional<Argb> background_colour;  // default to_argb(white, 210)
+  std::optional<Argb> background_colour;   // default to_argb(white, 210)
   std::optional<std::string> font_family;  // none of the three: the framework's default font
   std::optional<int> font_size;            // default 12
   std::optional<int> font_style;           // default 0
@@ -161,8 +161,8 @@ class Ex_ListView : public Ex_Control {
 
   // ---- Selection and search ----
   int selected_row(std::optional<int> row = std::nullopt);
-  int find_text(const std::string& text, std::optional<int> from = std::nullopt, std::optional<int> exact = std::nullopt,
-                std::optional<int> column = std::nullopt) const;
+  int find_text(const std::string& text, std::optional<int> from = std::nullopt,
+                std::optional<int> exact = std::nullopt, std::optional<int> column = std::nullopt) const;
   int find_value(std::optional<int> from, int value) const;
   bool ensure_visible(int row);
   int single_select(std::optional<int> value = std::nullopt);

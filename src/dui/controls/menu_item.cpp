@@ -3,6 +3,7 @@
 #include "dui/controls/popup_menu.h"
 #include "dui/core/framework.h"
 #include "dui/core/host_window.h"
+#include "dui/core/image.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -78,24 +79,15 @@ int Ex_MenuItem::on_event(int code, WParam, LParam) {
       set_record(MenuItemRecord{});
       if (menu_state_ != nullptr && menu_state_->focus == this) menu_state_->focus = nullptr;
       break;
-    case event::paint:
-      paint(host() != nullptr && host()->hot() == this);
-      break;
-    case event::mouse_enter:
-      on_mouse_enter();
-      break;
-    case event::mouse_leave:
-      paint(false);
-      break;
+    case event::paint: paint(host() != nullptr && host()->hot() == this); break;
+    case event::mouse_enter: on_mouse_enter(); break;
+    case event::mouse_leave: paint(false); break;
     case event::timer:
       pw::kill_timer(get_window(), class_timer_id());
       open_or_close_submenu(false);
       break;
-    case event::click:
-      on_click();
-      break;
-    default:
-      break;
+    case event::click: on_click(); break;
+    default: break;
   }
   return -1;
 }
@@ -143,7 +135,8 @@ bool Ex_MenuItem::submenu_is_open() const {
   const WindowHandle window = get_window();
   if (window == 0) return false;
   const auto sub = static_cast<WindowHandle>(pw::get_property(window, window_property::sub));
-  return sub != 0 && pw::exists(sub) && pw::get_property(window, window_property::act) == reinterpret_cast<LParam>(this);
+  return sub != 0 && pw::exists(sub) &&
+         pw::get_property(window, window_property::act) == reinterpret_cast<LParam>(this);
 }
 
 Ex_Control* Ex_MenuItem::item_under_cursor() const {

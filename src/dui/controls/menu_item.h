@@ -2,16 +2,16 @@
 // a sub-menu entry with its caption, picture or check mark and hover look.
 #pragma once
 
+#include "dui/controls/forward.h"
 #include "dui/core/control.h"
 #include "dui/core/drawing.h"
+#include "dui/core/image.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace dui {
-
-class Ex_PopupMenu;
 
 namespace menu_item_type {
 inline constexpr int command = 0;
@@ -28,13 +28,13 @@ inline constexpr int unsized = 5;  // left out of the menu's size computation
 
 // Optional arguments of Ex_PopupMenu::add_item.
 struct MenuItemOptions {
-  std::string image;                     // encoded picture shown in 20 x 20
+  std::string image;  // encoded picture shown in 20 x 20
   int state = menu_item_state::normal;
   int type = menu_item_type::command;
-  int send_command = 0;                  // nonzero: a click sends WM_COMMAND with `command`
+  int send_command = 0;  // nonzero: a click sends WM_COMMAND with `command`
   int command = 0;
-  std::function<void()> routine;         // called on a click when send_command is 0
-  Ex_PopupMenu* submenu = nullptr;       // the menu a sub-menu item opens
+  std::function<void()> routine;    // called on a click when send_command is 0
+  Ex_PopupMenu* submenu = nullptr;  // the menu a sub-menu item opens
   Argb text_colour = 0xD2000000;
   int text_effect = 0;
   Argb effect_colour = 0;

@@ -1,6 +1,9 @@
 // message_box: layout, the box's host, its buttons and label, and the modal run.
 #include "dui/controls/message_box.h"
 
+#include "dui/controls/skinned_button.h"
+#include "dui/core/frame_window.h"
+
 #include "dui/controls/label.h"
 #include "dui/core/framework.h"
 #include "platform/window.h"
@@ -109,7 +112,10 @@ class MessageBoxRun {
   int run() {
     result_ = box_result::cancel;
     if (!create_window()) return result_;
-    make_host();
+    if (!make_host()) {
+      pw::destroy(window_);
+      return result_;
+    }
     fit_text();
     make_buttons();
     focus_default_button();
@@ -139,7 +145,7 @@ class MessageBoxRun {
     return true;
   }
 
-  void make_host() {
+  bool make_host() {
     const int features = options_.caption_flags.value_or(feature::title | feature::close_button);
     HostOptions look = default_look(features);
     Ex_Window* owner_host = host_of(owner_);
@@ -150,12 +156,12 @@ class MessageBoxRun {
     }
     host_ = std::make_unique<Ex_Window>();
     host_->set_on_background(draw_message_box_background);
-    host_->create(window_, look);
+    if (!host_->create(window_, look)) return false;
     host_->set_message_hook(popup_message_routine);
     host_->set_on_resize([this](WindowHandle, int width, int height) { place_buttons(width, height); });
-    host_->set_on_click([this](WindowHandle, Ex_Control* control, WParam, LParam, int kind) {
-      on_click(control, kind);
-    });
+    host_->set_on_click(
+        [this](WindowHandle, Ex_Control* control, WParam, LParam, int kind) { on_click(control, kind); });
+    return true;
   }
 
   // The box is centred on the owner or the work area.
@@ -283,20 +289,13 @@ class MessageBoxRun {
 
 ButtonSet button_set(int buttons) {
   switch (buttons) {
-    case 0:
-      return {{"确认"}, {box_result::ok}};
-    case 1:
-      return {{"取消", "确认"}, {box_result::cancel, box_result::ok}};
-    case 2:
-      return {{"忽略", "重试", "放弃"}, {box_result::ignore, box_result::retry, box_result::abort}};
-    case 3:
-      return {{"取消", "否(&N)", "是(&Y)"}, {box_result::cancel, box_result::no, box_result::yes}};
-    case 4:
-      return {{"否(&N)", "是(&Y)"}, {box_result::no, box_result::yes}};
-    case 5:
-      return {{"取消", "重试"}, {box_result::cancel, box_result::retry}};
-    default:
-      return {};
+    case 0: return {{"确认"}, {box_result::ok}};
+    case 1: return {{"取消", "确认"}, {box_result::cancel, box_result::ok}};
+    case 2: return {{"忽略", "重试", "放弃"}, {box_result::ignore, box_result::retry, box_result::abort}};
+    case 3: return {{"取消", "否(&N)", "是(&Y)"}, {box_result::cancel, box_result::no, box_result::yes}};
+    case 4: return {{"否(&N)", "是(&Y)"}, {box_result::no, box_result::yes}};
+    case 5: return {{"取消", "重试"}, {box_result::cancel, box_result::retry}};
+    default: return {};
   }
 }
 

@@ -38,32 +38,32 @@ inline constexpr int user = 128;
 
 // The host look of a box with custom_look; absent values take the defaults noted.
 struct MessageBoxLook {
-  std::optional<std::string> skin_image;     // encoded picture; default none
-  std::optional<Colour> background_colour;   // default -1 (none)
-  std::optional<int> window_alpha;           // default -1 (not layered)
-  std::optional<int> image_placement;        // default 0
-  std::optional<int> corner_radius;          // default 0
-  std::optional<int> image_frame;            // default 1
-  std::optional<int> blur_behind;            // default 1 when window_alpha is given, else 0
-  std::optional<NineGrid> nine_grid;         // default all 0
+  std::optional<std::string> skin_image;    // encoded picture; default none
+  std::optional<Colour> background_colour;  // default -1 (none)
+  std::optional<int> window_alpha;          // default -1 (not layered)
+  std::optional<int> image_placement;       // default 0
+  std::optional<int> corner_radius;         // default 0
+  std::optional<int> image_frame;           // default 1
+  std::optional<int> blur_behind;           // default 1 when window_alpha is given, else 0
+  std::optional<NineGrid> nine_grid;        // default all 0
 };
 
 // Optional arguments of message_box; absent values take the defaults noted.
 struct MessageBoxOptions {
-  std::optional<int> buttons;                          // button set 0-5, default 0 ("确认")
-  std::optional<std::string> title;                    // default "提示："
-  std::optional<int> icon;                             // box_icon code, default none
+  std::optional<int> buttons;        // button set 0-5, default 0 ("确认")
+  std::optional<std::string> title;  // default "提示："
+  std::optional<int> icon;           // box_icon code, default none
   std::function<void(WindowHandle box, int width, int height)> layout_hook;
-  std::optional<bool> beep;                            // default true
-  std::optional<bool> centre_on_owner;                 // default false: the work area
-  std::optional<int> caption_flags;                    // host features, default 6
-  std::optional<std::vector<std::string>> captions;    // replace the set's captions, rightmost first
-  std::optional<int> default_button;                   // position from the right, default 1
-  std::optional<bool> custom_look;                     // default false
+  std::optional<bool> beep;                          // default true
+  std::optional<bool> centre_on_owner;               // default false: the work area
+  std::optional<int> caption_flags;                  // host features, default 6
+  std::optional<std::vector<std::string>> captions;  // replace the set's captions, rightmost first
+  std::optional<int> default_button;                 // position from the right, default 1
+  std::optional<bool> custom_look;                   // default false
   MessageBoxLook look;
-  std::optional<int> show_effect;                      // default 0
-  std::optional<int> close_effect;                     // default: the host's own
-  std::optional<bool> skinned_buttons;                 // default false: plain push buttons
+  std::optional<int> show_effect;       // default 0
+  std::optional<int> close_effect;      // default: the host's own
+  std::optional<bool> skinned_buttons;  // default false: plain push buttons
 };
 
 int message_box(WindowHandle owner, const std::string& text, const MessageBoxOptions& options = {});
@@ -81,17 +81,5 @@ void draw_message_box_background(WindowHandle window, Graphics& graphics, int wi
 
 // The routine of the framework's pop-up windows (message boxes and menus): always -1.
 LResult popup_message_routine(WindowHandle window, unsigned message, WParam wparam, LParam lparam);
-
-// A push button drawn from a state sprite with rounded corners, 70 x 26; it keeps the text
-// control's kind (2), so the box treats it like a plain button.
-class Ex_SkinnedButton : public Ex_TextControl {
- public:
-  static constexpr int width = 70;
-  static constexpr int height = 26;
-  ~Ex_SkinnedButton() override;
-
- protected:
-  int paint_background(PaintContext& context, int state) override;
-};
 
 }  // namespace dui

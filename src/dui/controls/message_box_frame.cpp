@@ -1,9 +1,10 @@
-// message_box: the box's background artwork, the skinned push button and the message
+// message_box: the box's background artwork and the message
 // routine shared by the framework's pop-up windows.
 #include "dui/controls/message_box.h"
 
 #include "dui/controls/popup_menu.h"
 #include "dui/core/framework.h"
+#include "dui/core/image.h"
 #include "platform/window.h"
 #include "quenbo_resources.h"
 
@@ -19,16 +20,11 @@ constexpr float icon_size = 40;
 // The icon strip's cell of an icon code (any unknown nonzero code shows the first cell).
 float icon_cell_x(int icon) {
   switch (icon) {
-    case box_icon::warning:
-      return 40;
-    case box_icon::question:
-      return 80;
-    case box_icon::information:
-      return 120;
-    case box_icon::user:
-      return 160;
-    default:
-      return 0;
+    case box_icon::warning: return 40;
+    case box_icon::question: return 80;
+    case box_icon::information: return 120;
+    case box_icon::user: return 160;
+    default: return 0;
   }
 }
 
@@ -49,23 +45,8 @@ void draw_message_box_background(WindowHandle window, Graphics& graphics, int wi
   const auto icon = static_cast<int>(pw::get_property(window, window_property::msgbox));
   if (icon == 0) return;
   static const Image icons = load_image(resources::msgbox_icons_png());
-  draw_image_part(graphics, icons, RectF{30, 40, icon_size, icon_size}, RectF{icon_cell_x(icon), 0, icon_size, icon_size});
-}
-
-// ---- Skinned push button ----
-
-Ex_SkinnedButton::~Ex_SkinnedButton() { destroy(); }
-
-int Ex_SkinnedButton::paint_background(PaintContext& context, int state) {
-  if (context.graphics == nullptr) return 1;
-  static const Image sprite = load_image(resources::msgbox_button_png());
-  int cell = 0;
-  if (state == text_state::hover) cell = 1;
-  if (state == text_state::pressed) cell = 2;
-  if (state == text_state::focused) cell = 3;
-  draw_image_part(*context.graphics, sprite, context.area,
-                  RectF{0, float(cell * height), float(width), float(height)}, state == text_state::disabled ? 0.5f : 1.0f);
-  return 1;
+  draw_image_part(graphics, icons, RectF{30, 40, icon_size, icon_size},
+                  RectF{icon_cell_x(icon), 0, icon_size, icon_size});
 }
 
 // ---- The pop-up windows' message routine ----

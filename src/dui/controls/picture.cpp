@@ -1,6 +1,7 @@
 #include "dui/controls/picture.h"
 
 #include "dui/core/host_window.h"
+#include "dui/core/image.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -94,15 +95,12 @@ int Ex_Picture::on_event(int code, WParam, LParam) {
       }
       break;
     case event::paint:
-    case event::shown:
-      paint();
-      break;
+    case event::shown: paint(); break;
     case event::animation_finished:
       animation_frames(0);
       image_transition_ = -1;
       break;
-    default:
-      break;
+    default: break;
   }
   return -1;
 }
@@ -146,15 +144,9 @@ void Ex_Picture::draw_picture(Graphics& graphics, const RectF& area) {
   if (frame_total_ > 1) select_frame(picture_, current_frame_ - 1);
   const Bitmap& frame = picture_.bitmap();
   switch (draw_mode_) {
-    case draw_mode::natural:
-      draw_image_natural(graphics, frame, area, false);
-      break;
-    case draw_mode::stretched:
-      draw_image_rect(graphics, frame, area);
-      break;
-    case draw_mode::centred:
-      draw_image_natural(graphics, frame, area, true);
-      break;
+    case draw_mode::natural: draw_image_natural(graphics, frame, area, false); break;
+    case draw_mode::stretched: draw_image_rect(graphics, frame, area); break;
+    case draw_mode::centred: draw_image_natural(graphics, frame, area, true); break;
     case draw_mode::nine_grid:
       if (grid_rect_.empty()) {
         draw_image_natural(graphics, frame, area, false);
@@ -164,8 +156,7 @@ void Ex_Picture::draw_picture(Graphics& graphics, const RectF& area) {
         draw_nine_grid(graphics, frame, area, centre);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "dui/core/control.h"
 #include "dui/core/drawing.h"
 #include "dui/core/framework.h"
+#include "dui/core/image.h"
 
 #include <optional>
 #include <string>
@@ -29,14 +30,14 @@ inline constexpr int nine_grid = 3;
 
 // Optional arguments of Ex_Picture::create and create_from_icon.
 struct PictureOptions {
-  std::optional<int> playing;            // default 0 (create_from_icon: always 0)
-  std::optional<Argb> background_colour; // default 0 (none)
-  std::optional<int> fix_zero_delays;    // default 0
-  std::optional<int> draw_mode;          // default 1 (stretched)
+  std::optional<int> playing;             // default 0 (create_from_icon: always 0)
+  std::optional<Argb> background_colour;  // default 0 (none)
+  std::optional<int> fix_zero_delays;     // default 0
+  std::optional<int> draw_mode;           // default 1 (stretched)
   GridRect grid_rect;
-  std::optional<Argb> border;            // draw_border style value, default 0
-  std::optional<int> visible;            // default 1
-  std::optional<int> focusable;          // default 1
+  std::optional<Argb> border;    // draw_border style value, default 0
+  std::optional<int> visible;    // default 1
+  std::optional<int> focusable;  // default 1
 };
 
 class Ex_Picture : public Ex_Control {

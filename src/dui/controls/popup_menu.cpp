@@ -1,6 +1,7 @@
 #include "dui/controls/popup_menu.h"
 
 #include "dui/controls/message_box.h"
+#include "dui/core/frame_window.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -188,6 +189,10 @@ void Ex_PopupMenu::open(WindowHandle owner, WindowHandle parent_menu, const Plac
   if (window == 0) return;
   link_into_chain(window, owner, parent_menu);
   std::unique_ptr<Ex_Window> host = host_menu_window(window);
+  if (!host) {
+    pw::destroy(window);
+    return;
+  }
   MenuWindowState state;
   std::vector<std::unique_ptr<Ex_MenuItem>> controls = create_item_controls(window, width, state);
   if (on_open_) on_open_(window, parent_menu == 0 ? 1 : 0);
@@ -209,7 +214,7 @@ std::unique_ptr<Ex_Window> Ex_PopupMenu::host_menu_window(WindowHandle window) c
   look.corner_radius = 1;
   look.resizable = 0;
   look.drag_anywhere = 0;
-  host->create(window, look);
+  if (!host->create(window, look)) return nullptr;
   host->set_message_hook(popup_message_routine);
   pw::set_style(window, pw::GWL_STYLE, pw::get_style(window, pw::GWL_STYLE) & ~removed_style_bits);
   return host;
@@ -217,7 +222,7 @@ std::unique_ptr<Ex_Window> Ex_PopupMenu::host_menu_window(WindowHandle window) c
 
 // One control per item, stacked from the top; separators are inset past the picture column.
 std::vector<std::unique_ptr<Ex_MenuItem>> Ex_PopupMenu::create_item_controls(WindowHandle window, int width,
-                                                                              MenuWindowState& state) const {
+                                                                             MenuWindowState& state) const {
   std::vector<std::unique_ptr<Ex_MenuItem>> controls;
   int y = item_top;
   for (const MenuItemRecord& record : items_) {
@@ -292,8 +297,7 @@ LResult menu_window_message(WindowHandle window, unsigned message, WParam wparam
         pw::remove_property(window, name);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return -1;
 }

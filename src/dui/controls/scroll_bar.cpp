@@ -327,21 +327,13 @@ int Ex_ScrollBar::on_event(int code, WParam wparam, LParam lparam) {
       position_ = thumb_length_ = maximum_ = minimum_ = 0;
       owner_routine_ = nullptr;
       break;
-    case event::paint:
-      track(0, wparam, lparam);
-      break;
-    case event::timer:
-      on_timer();
-      break;
+    case event::paint: track(0, wparam, lparam); break;
+    case event::timer: on_timer(); break;
     case event::mouse_move:
       if (pressed_part_ != first_arrow && pressed_part_ != second_arrow) track(1, wparam, lparam);
       break;
-    case event::left_down:
-      track(2, wparam, lparam);
-      break;
-    case event::left_up:
-      on_left_up();
-      break;
+    case event::left_down: track(2, wparam, lparam); break;
+    case event::left_up: on_left_up(); break;
     case event::mouse_enter:
     case event::mouse_leave: {
       hovered_ = code == event::mouse_enter;
@@ -349,16 +341,10 @@ int Ex_ScrollBar::on_event(int code, WParam wparam, LParam lparam) {
       track(hovered_ ? 1 : 0, 0, mouse_position());
       break;
     }
-    case event::resized:
-      layout(static_cast<int>(wparam), static_cast<int>(lparam));
-      break;
-    case event::press_query:
-      return 1;
-    case event::animation_finished:
-      animation_frames(0);
-      break;
-    default:
-      break;
+    case event::resized: layout(static_cast<int>(wparam), static_cast<int>(lparam)); break;
+    case event::press_query: return 1;
+    case event::animation_finished: animation_frames(0); break;
+    default: break;
   }
   return -1;
 }

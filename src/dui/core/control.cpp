@@ -31,6 +31,9 @@ int mnemonic_code(std::string_view caption) {
 
 }  // namespace
 
+ControlRef::ControlRef(Ex_Control* control)
+    : control_(control), life_(control != nullptr ? control->life_token() : std::weak_ptr<void>()) {}
+
 Ex_Control::Ex_Control() = default;
 
 Ex_Control::~Ex_Control() { destroy(); }
@@ -64,11 +67,17 @@ Ex_Control* Ex_Control::init_control(ControlParent parent, const RectF& bounds, 
   auto_refresh_ = 1;
   host_ = host;
   prev_ = next_ = nullptr;
-  host->register_control(this);
-  if (parent_control == nullptr) {
-    link_last();  // parent_ is null: the host's top-level list
-  } else {
-    set_parent(parent_control);
+  const bool linked = change_tree(*host, [&] {
+    host->register_control(this);
+    if (parent_control == nullptr) {
+      link_last();  // parent_ is null: the host's top-level list
+    } else {
+      set_parent(parent_control);
+    }
+  });
+  if (!linked) {  // the host's window went while a worker created the control
+    clear_fields();
+    return nullptr;
   }
   if (kind == kind::thin_strip) {
     make_surface(1, 1);
@@ -109,8 +118,10 @@ void Ex_Control::destroy() {
   on_event(event::destroy, 0, 0);
   stop_transition_timer();
   if (window_ != 0) pw::kill_timer(window_, class_timer_id());
-  leave_host_state();
-  unlink();
+  change_tree(*host_, [this] {
+    leave_host_state();
+    unlink();
+  });
   events_.clear();
   graphics_.reset();
   bitmap_.reset();
@@ -164,7 +175,7 @@ int Ex_Control::disabled(std::optional<int> value) {
   if (value && *value != disabled_ && handle_ != nullptr) {
     disabled_ = *value;
     if (has_focus()) {
-      if (host_ != nullptr && host_->focus_ == this) host_->focus_ = nullptr;
+      if (host_ != nullptr && host_->focus_.refers_to(this)) host_->focus_.reset();
       post_event(event::focus_lost, 0, 0);
     }
     post_event(event::mouse_leave, 0, 0);
@@ -182,17 +193,14 @@ bool Ex_Control::has_focus() {
   if (handle_ == nullptr) return false;
   const int answer = send_event(event::focus_query, 0, 0);
   if (answer != -1) return answer == 1;
-  return host_ != nullptr && host_->focus_ == this;
+  return host_ != nullptr && host_->focus_.refers_to(this);
 }
 
 void Ex_Control::repaint() { send_event(event::paint, 0, 0); }
 
 void Ex_Control::invalidate() {
   if (window_ == 0) return;
-  auto* message = new RectMessage{bounds_, true};
-  if (!pw::post(window_, host_message::invalidate, redraw_mode::at_once, reinterpret_cast<LParam>(message))) {
-    delete message;
-  }
+  post_payload(host_message::invalidate, redraw_mode::at_once, RectMessage{bounds_});
 }
 
 std::string Ex_Control::tooltip(std::optional<std::string> text, bool apply) {
@@ -209,8 +217,8 @@ void Ex_Control::update_tooltip(const std::string& text) {
 
 int Ex_Control::register_mnemonic(std::string_view caption) {
   if (host_ == nullptr || window_ == 0) return 0;
-  const auto answer = pw::send(window_, host_message::register_mnemonic, reinterpret_cast<WParam>(this),
-                               mnemonic_code(caption));
+  const auto answer =
+      pw::send(window_, host_message::register_mnemonic, reinterpret_cast<WParam>(this), mnemonic_code(caption));
   return answer == 1 ? 1 : 0;
 }
 
@@ -316,6 +324,10 @@ void Ex_Control::link_first() {
 
 void Ex_Control::unlink() {
   if (host_ == nullptr) return;
+  change_tree(*host_, [this] { unlink_now(); });
+}
+
+void Ex_Control::unlink_now() {
   if (is_top_level() && !found_in_host_list()) {
     prev_ = next_ = nullptr;
     return;
@@ -338,20 +350,24 @@ void Ex_Control::set_parent(Ex_Control* new_parent) {
       if (a == this) return;
     }
   }
-  unlink();
-  parent_ = new_parent;
-  link_last();
+  change_tree(*host_, [this, new_parent] {
+    unlink_now();
+    parent_ = new_parent;
+    link_last();
+  });
   invalidate();
 }
 
 void Ex_Control::set_z_order(int position, bool redraw) {
   if (handle_ == nullptr || host_ == nullptr) return;
-  unlink();
-  if (position == 2) {
-    link_first();
-  } else {
-    link_last();
-  }
+  change_tree(*host_, [this, position] {
+    unlink_now();
+    if (position == 2) {
+      link_first();
+    } else {
+      link_last();
+    }
+  });
   if (redraw) invalidate();
 }
 

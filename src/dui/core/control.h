@@ -2,12 +2,16 @@
 // (Ex_Window), paints itself into its own ARGB bitmap and takes part in a tree that the host
 // composes: siblings are drawn first to last and hit-tested last to first.
 //
-// Control references are plain pointers (nullptr = none). A control may be created and
-// linked from a worker thread; everything that paints or delivers events goes through the
-// host window's thread by send/post.
+// Control references are plain pointers (nullptr = none); state that outlives a call holds a
+// ControlRef. A control may be created, linked, moved in the tree and destroyed from a worker
+// thread: every change of the host's control tree runs on the host window's thread (through a
+// sent host message, which waits for it), and everything that paints or delivers events goes
+// there by send/post too.
 #pragma once
 
+#include "dui/core/control_ref.h"
 #include "dui/core/events.h"
+#include "dui/core/forward.h"
 #include "platform/gfx.h"
 #include "platform/window.h"
 
@@ -17,20 +21,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace dui {
-
-class Ex_Window;
-class Ex_Control;
-
-using WindowHandle = platform::window::handle;
-using WParam = platform::window::wparam;
-using LParam = platform::window::lparam;
-using RectF = platform::gfx::RectF;
-using Bitmap = platform::gfx::Bitmap;
-using Graphics = platform::gfx::Graphics;
-using CursorHandle = platform::window::cursor;
 
 // Kind numbers of the control classes.
 namespace kind {
@@ -100,21 +94,23 @@ struct DrawItem {
   float clip_top = 0;
 };
 
-// Payload of host message 10258: one event for one control. A posted block belongs to the
-// host, which deletes it after delivery; a sent one stays with the sender.
+// Payload of host message 10258: one event for one control (a destroyed control gets nothing).
+// Payloads are parked with the host (HostPayloads), the message carries their key.
 struct EventBlock {
+  ControlRef control;
   int code = 0;
   WParam wparam = 0;
   LParam lparam = 0;
-  std::weak_ptr<void> life;  // the control's life token: a destroyed control gets nothing
-  bool posted = false;
 };
 
-// Payload of host message 10256: a rectangle to recompose; posted ones belong to the host.
+// Payload of host message 10256: a rectangle to recompose.
 struct RectMessage {
   RectF rect;
-  bool posted = false;
 };
+
+// What a host message may carry beyond its two numbers; a routine is a change of the control
+// tree that a worker thread asks the host's thread to make.
+using HostPayload = std::variant<EventBlock, RectMessage, std::function<void()>>;
 
 class Ex_Control {
  public:
@@ -136,8 +132,8 @@ class Ex_Control {
   // ---- Shared operations ----
   // Links the control into the tree of `parent` and creates its bitmap; sends events 1 and 15.
   // Answers the control, or nullptr when the parent control's host is gone.
-  Ex_Control* init_control(ControlParent parent, const RectF& bounds, int kind, int visible,
-                           const ControlOptions& options = {});
+  [[nodiscard]] Ex_Control* init_control(ControlParent parent, const RectF& bounds, int kind, int visible,
+                                         const ControlOptions& options = {});
   Ex_Control* get_handle() const { return handle_; }
   WindowHandle get_window() const { return window_; }
   Ex_Control* get_parent() const { return parent_; }
@@ -237,6 +233,7 @@ class Ex_Control {
   // Appends to, or puts first in, the sibling list this control belongs in.
   void link_last();
   void link_first();
+  void unlink_now();
   Ex_Control*& list_first();
   Ex_Control*& list_last();
   bool is_top_level() const;
@@ -247,6 +244,12 @@ class Ex_Control {
   void start_transition();
   void stop_transition_timer();
   void leave_host_state();
+  // Runs a change of the host's control tree on the host window's thread: in place there,
+  // through a sent host message from any other thread. False when the window is gone.
+  bool change_tree(Ex_Window& host, const std::function<void()>& change);
+  // Sends or posts a host message to the control's window with a payload parked at the host.
+  LResult send_payload(unsigned message, WParam wparam, HostPayload payload);
+  void post_payload(unsigned message, WParam wparam, HostPayload payload);
   void compose_self(Ex_Window& host, Graphics& graphics, bool with_transitions);
   void draw_transition(Ex_Window& host, Graphics& graphics);
   const Binding* find_binding(int code, WParam wparam) const;

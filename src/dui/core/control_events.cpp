@@ -1,6 +1,8 @@
 // Ex_Control: bound handlers and event delivery through the host window's thread.
 #include "dui/core/control.h"
 
+#include "dui/core/host_window.h"
+#include "platform/application.h"
 #include "platform/window.h"
 
 namespace dui {
@@ -61,17 +63,42 @@ int fire_event(Ex_Control* control, int code, WParam wparam, LParam lparam) {
 
 int Ex_Control::send_event(int code, WParam wparam, LParam lparam) {
   if (window_ == 0 || handle_ == nullptr) return 0;
-  EventBlock block{code, wparam, lparam, life_, false};
-  return static_cast<int>(
-      pw::send(window_, host_message::deliver_event, reinterpret_cast<WParam>(this), reinterpret_cast<LParam>(&block)));
+  return static_cast<int>(send_payload(host_message::deliver_event, reinterpret_cast<WParam>(this),
+                                       EventBlock{ControlRef(this), code, wparam, lparam}));
 }
 
 void Ex_Control::post_event(int code, WParam wparam, LParam lparam) {
   if (window_ == 0 || handle_ == nullptr) return;
-  auto* block = new EventBlock{code, wparam, lparam, life_, true};
-  if (!pw::post(window_, host_message::deliver_event, reinterpret_cast<WParam>(this), reinterpret_cast<LParam>(block))) {
-    delete block;
+  post_payload(host_message::deliver_event, reinterpret_cast<WParam>(this),
+               EventBlock{ControlRef(this), code, wparam, lparam});
+}
+
+// ---- Host messages with a payload ----
+
+LResult Ex_Control::send_payload(unsigned message, WParam wparam, HostPayload payload) {
+  if (host_ == nullptr || window_ == 0) return 0;
+  HostPayloads& payloads = host_->payloads_;
+  const LParam key = payloads.park(std::move(payload));
+  const LResult answer = pw::send(window_, message, wparam, key);
+  (void)payloads.take(key);  // still parked when the window was gone or did not take it
+  return answer;
+}
+
+void Ex_Control::post_payload(unsigned message, WParam wparam, HostPayload payload) {
+  if (host_ == nullptr || window_ == 0) return;
+  const LParam key = host_->payloads_.park(std::move(payload));
+  if (!pw::post(window_, message, wparam, key)) (void)host_->payloads_.take(key);
+}
+
+bool Ex_Control::change_tree(Ex_Window& host, const std::function<void()>& change) {
+  if (platform::application::on_ui_thread()) {
+    change();
+    return true;
   }
+  const LParam key = host.payloads_.park(change);
+  const bool done = pw::send(window_, host_message::tree_change, 0, key) == 1;
+  (void)host.payloads_.take(key);
+  return done;
 }
 
 }  // namespace dui

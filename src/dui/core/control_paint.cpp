@@ -16,7 +16,8 @@ namespace {
 
 // The bitmap at the control's place with an opacity 0-255.
 void draw_at(Graphics& graphics, const Bitmap& image, const RectF& bounds, int opacity) {
-  if (opacity > 0) draw_image_alpha(graphics, image, RectF{bounds.x, bounds.y, float(image.width()), float(image.height())}, opacity);
+  if (opacity > 0)
+    draw_image_alpha(graphics, image, RectF{bounds.x, bounds.y, float(image.width()), float(image.height())}, opacity);
 }
 
 // The clip of a graphics, noted to be put back after the children are composed.
@@ -92,8 +93,7 @@ void end_paint(Ex_Control* control, PaintContext& context) {
     c.start_transition();
     return;
   }
-  RectMessage message{c.bounds_, false};
-  pw::send(c.window_, host_message::invalidate, redraw_mode::append, reinterpret_cast<LParam>(&message));
+  c.send_payload(host_message::invalidate, redraw_mode::append, RectMessage{c.bounds_});
 }
 
 // ---- Transitions ----
@@ -162,8 +162,7 @@ void Ex_Control::draw_transition(Ex_Window& host, Graphics& graphics) {
       graphics.draw_image(*bitmap_, float(left + sign * off - sign * w), float(top));
       return;
     }
-    default:
-      return;  // unknown effects draw nothing
+    default: return;  // unknown effects draw nothing
   }
 }
 

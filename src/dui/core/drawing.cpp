@@ -33,9 +33,7 @@ struct Edges {
   float left, top, right, bottom;
 };
 
-Edges edges_of(const RectF& rect) {
-  return {rect.x, rect.y, rect.x + rect.width - 1, rect.y + rect.height - 1};
-}
+Edges edges_of(const RectF& rect) { return {rect.x, rect.y, rect.x + rect.width - 1, rect.y + rect.height - 1}; }
 
 void draw_sunken(Graphics& graphics, const Edges& e, float width) {
   draw_line(graphics, black_160, e.left, e.top, e.right, e.top, width);
@@ -129,18 +127,12 @@ void draw_line(Graphics& graphics, Argb colour, float x1, float y1, float x2, fl
 
 void draw_border(Graphics& graphics, const RectF& rect, Argb style, std::optional<Argb> colour, float width) {
   switch (style) {
-    case border::none:
-      return;
-    case border::sunken:
-      return draw_sunken(graphics, edges_of(rect), width);
-    case border::raised:
-      return draw_raised(graphics, edges_of(rect), width);
-    case border::flat:
-      return draw_plain(graphics, rect, colour.value_or(to_argb(6579300)), width, DashStyle::solid);
-    case border::dashed:
-      return draw_plain(graphics, rect, colour.value_or(to_argb(0, 120)), width, DashStyle::dash);
-    default:
-      return draw_plain(graphics, rect, style, width, DashStyle::solid);
+    case border::none: return;
+    case border::sunken: return draw_sunken(graphics, edges_of(rect), width);
+    case border::raised: return draw_raised(graphics, edges_of(rect), width);
+    case border::flat: return draw_plain(graphics, rect, colour.value_or(to_argb(6579300)), width, DashStyle::solid);
+    case border::dashed: return draw_plain(graphics, rect, colour.value_or(to_argb(0, 120)), width, DashStyle::dash);
+    default: return draw_plain(graphics, rect, style, width, DashStyle::solid);
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dui/core/framework.h"
+#include "dui/core/image.h"
 #include "platform/gfx.h"
 
 #include <cstdint>
@@ -13,16 +14,6 @@
 #include <vector>
 
 namespace dui {
-
-using Argb = platform::gfx::Argb;
-// A 24-bit colour 0x00BBGGRR (red in the low byte); -1 stands for "none" where a routine says so.
-using Colour = std::int32_t;
-using PointF = platform::gfx::PointF;
-using Path = platform::gfx::Path;
-using Brush = platform::gfx::Brush;
-using Pen = platform::gfx::Pen;
-using StringFormat = platform::gfx::StringFormat;
-using DashStyle = platform::gfx::DashStyle;
 
 // ---- Colours ----
 
@@ -118,9 +109,11 @@ inline constexpr int outline = 4;
 // The text in a solid colour, after a glow (effect 3) or outline (effect 4) in the effect
 // colour (by default white at alpha 85 behind dark text, black at alpha 75 behind light text).
 void draw_text(Graphics& graphics, const RectF& rect, std::u16string_view text, const Font& font, Argb colour,
-               const StringFormat& format, int effect = text_effect::none, std::optional<Argb> effect_colour = std::nullopt);
+               const StringFormat& format, int effect = text_effect::none,
+               std::optional<Argb> effect_colour = std::nullopt);
 void draw_text(Graphics& graphics, const RectF& rect, std::string_view text, const Font& font, Argb colour,
-               const StringFormat& format, int effect = text_effect::none, std::optional<Argb> effect_colour = std::nullopt);
+               const StringFormat& format, int effect = text_effect::none,
+               std::optional<Argb> effect_colour = std::nullopt);
 // Five offset copies of the text, shrunk by `scale` and enlarged again: a glow at scale 3, a
 // one-pixel outline at scale 1.
 void draw_text_glow(Graphics& graphics, const RectF& rect, std::u16string_view text, const Font& font,

@@ -1,5 +1,6 @@
 // Pictures: scaled, faded, in their own size, nine-grid stretched; icons and frames.
 #include "dui/core/drawing.h"
+#include "dui/core/image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,8 @@ struct Band {
   float source_start, source_length, target_start, target_length;
 };
 
-void nine_grid_bands(float image_size, float centre_start, float centre_length, float target_start,
-                     float target_length, Band out[3]) {
+void nine_grid_bands(float image_size, float centre_start, float centre_length, float target_start, float target_length,
+                     Band out[3]) {
   const float far_margin = image_size - centre_start - centre_length;
   out[0] = {0, centre_start, target_start, centre_start};
   out[1] = {centre_start, centre_length, target_start + centre_start, target_length - centre_start - far_margin};
@@ -64,8 +65,10 @@ void draw_nine_grid(Graphics& graphics, const Bitmap& image, const RectF& destin
   if (graphics.is_null() || image.is_null()) return;
   const float alpha = opacity && *opacity >= 0 && *opacity <= 254 ? opacity_factor(*opacity) : 1.0f;
   Band columns[3], rows[3];
-  nine_grid_bands(float(image.width()), float(centre.x), float(centre.width), destination.x, destination.width, columns);
-  nine_grid_bands(float(image.height()), float(centre.y), float(centre.height), destination.y, destination.height, rows);
+  nine_grid_bands(float(image.width()), float(centre.x), float(centre.width), destination.x, destination.width,
+                  columns);
+  nine_grid_bands(float(image.height()), float(centre.y), float(centre.height), destination.y, destination.height,
+                  rows);
   for (const Band& row : rows) {
     for (const Band& column : columns) {
       if (!(column.source_length > 0) || !(row.source_length > 0)) continue;

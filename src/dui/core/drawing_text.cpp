@@ -8,7 +8,7 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-constexpr Argb glow_behind_dark_text = 0x55FFFFFF;  // white, alpha 85
+constexpr Argb glow_behind_dark_text = 0x55FFFFFF;   // white, alpha 85
 constexpr Argb glow_behind_light_text = 0x4B000000;  // black, alpha 75
 // Where the five copies of a glow go in its scratch bitmap, around (4, 4).
 constexpr PointF glow_offsets[] = {{5, 4}, {3, 4}, {4, 3}, {4, 5}, {4, 4}};
@@ -37,7 +37,8 @@ ImageTextLayout layout_mode(const LayoutInput& in, int mode) {
       image = whole(in.gap + text.x + in.tw, image_middle, in.iw, in.ih);
       break;
     case 2:
-      image = whole(in.dx + in.x + (in.w - in.iw) / 2, in.dy + in.y + (in.h - in.ih - in.gap - in.th) / 2, in.iw, in.ih);
+      image =
+          whole(in.dx + in.x + (in.w - in.iw) / 2, in.dy + in.y + (in.h - in.ih - in.gap - in.th) / 2, in.iw, in.ih);
       text = whole(in.dx + in.x + (in.w - in.tw) / 2, in.gap + image.bottom(), in.tw + 2, in.th + 2);
       break;
     case 3:
@@ -56,8 +57,7 @@ ImageTextLayout layout_mode(const LayoutInput& in, int mode) {
       image = whole(in.dx + in.x + (in.w - in.iw) / 2, in.dy + in.y, in.iw, in.ih);
       text = whole(in.dx + in.x + (in.w - in.tw) / 2, in.gap + image.bottom(), in.tw + 5, in.th + 2);
       break;
-    default:
-      break;
+    default: break;
   }
   return out;
 }
@@ -65,7 +65,8 @@ ImageTextLayout layout_mode(const LayoutInput& in, int mode) {
 // Temporarily switches the interpolation of a graphics.
 class InterpolationScope {
  public:
-  InterpolationScope(Graphics& graphics, gfx::Interpolation mode) : graphics_(graphics), saved_(graphics.interpolation()) {
+  InterpolationScope(Graphics& graphics, gfx::Interpolation mode)
+      : graphics_(graphics), saved_(graphics.interpolation()) {
     graphics_.set_interpolation(mode);
   }
   ~InterpolationScope() { graphics_.set_interpolation(saved_); }
@@ -81,10 +82,9 @@ class InterpolationScope {
 
 ImageTextLayout layout_image_text(gfx::Size image_size, int mode, const RectF& container, PointF text_size, int dx,
                                   int dy, int gap) {
-  const LayoutInput in{float(image_size.width), float(image_size.height), text_size.x, text_size.y,
-                       container.x,             container.y,              container.width,
-                       container.height,        float(dx),                float(dy),
-                       float(gap)};
+  const LayoutInput in{
+      float(image_size.width), float(image_size.height), text_size.x, text_size.y, container.x, container.y,
+      container.width,         container.height,         float(dx),   float(dy),   float(gap)};
   return layout_mode(in, mode);
 }
 

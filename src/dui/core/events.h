@@ -39,7 +39,8 @@ constexpr int animation_finished = 10264;
 constexpr std::uintptr_t double_click_mark = 10086;
 }  // namespace event
 
-// Messages the framework sends or posts to a host window.
+// Messages the framework sends or posts to a host window. An owned payload is parked with the
+// host (HostPayloads); lparam carries its key.
 namespace host_message {
 constexpr unsigned set_focus = 10240;          // lparam: control
 constexpr unsigned register_mnemonic = 10251;  // wparam: control, lparam: key code
@@ -47,6 +48,7 @@ constexpr unsigned present_layered = 10253;
 constexpr unsigned invalidate = 10256;     // wparam: mode, lparam: owned rectangle
 constexpr unsigned control_moved = 10257;  // wparam: control, lparam: 1 = recompose
 constexpr unsigned deliver_event = 10258;  // wparam: control, lparam: owned event block
+constexpr unsigned tree_change = 10259;    // lparam: owned routine that changes the control tree
 }  // namespace host_message
 
 // Modes of Ex_Window::invalidate_rect.

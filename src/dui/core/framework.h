@@ -1,12 +1,14 @@
 // Framework start-up and the process-wide utilities every part of the framework uses: the
 // default font, cursor and icon, the caption sprite sheet, the window class "Ex_DirectUI",
-// the window properties that tie a window to its host, text conversion, the work area, the
-// framework's own pop-up windows with their modal loop, and pictures decoded from bytes.
+// the window properties that tie a window to its host, text conversion, text measuring and
+// the work area. Pictures are in image.h, the framework's own top-level windows in
+// frame_window.h.
 //
 // init_framework runs once on the user-interface thread before the first window; afterwards
 // the globals are read-only.
 #pragma once
 
+#include "dui/core/forward.h"
 #include "platform/gfx.h"
 #include "platform/window.h"
 
@@ -19,16 +21,6 @@
 #include <vector>
 
 namespace dui {
-
-class Ex_Window;
-
-using WindowHandle = platform::window::handle;
-using CursorHandle = platform::window::cursor;
-using IconHandle = platform::window::icon;
-using RectF = platform::gfx::RectF;
-using Bitmap = platform::gfx::Bitmap;
-using Graphics = platform::gfx::Graphics;
-using Font = platform::gfx::Font;
 
 // The framework's window class.
 inline constexpr const char* window_class_name = "Ex_DirectUI";
@@ -104,73 +96,10 @@ struct WorkArea {
 };
 WorkArea work_area();
 
-// ---- The framework's own top-level pop-up windows ----
-struct FrameWindowOptions {
-  std::optional<std::string> class_name = std::nullopt;  // default "Ex_DirectUI"
-  std::optional<int> left = std::nullopt;                // default: centred in the work area
-  std::optional<int> top = std::nullopt;
-  std::optional<int> width = std::nullopt;  // width and height count only when width is given
-  int height = 0;                           //   (default 380 x 250)
-  std::optional<std::uint32_t> style = std::nullopt;  // default popup, clip children, min/max box, system menu
-  std::uint32_t ex_style = 0;
-  bool show = false;                      // show normally and paint at once
-};
-WindowHandle create_frame_window(WindowHandle owner, std::string_view title, const FrameWindowOptions& options = {});
-bool make_topmost(WindowHandle window);
-// Runs the thread's messages until the window is gone; keyboard and mouse input addressed to
-// other windows is dropped meanwhile.
-void run_modal(WindowHandle window);
-
 // Measures the whole text in the layout rectangle; false when there is nothing to measure on.
 bool measure_text(const Graphics& graphics, std::string_view text, const Font& font, const RectF& layout,
                   const platform::gfx::StringFormat& format, RectF& bounds);
 bool measure_text(const Graphics& graphics, std::u16string_view text, const Font& font, const RectF& layout,
                   const platform::gfx::StringFormat& format, RectF& bounds);
-
-// ---- Pictures from bytes ----
-
-// A decoded picture. Loaded with keep_stream it keeps every frame and the encoded bytes (an
-// animated picture can then select frames); otherwise it holds its first frame as a plain ARGB
-// bitmap that depends on nothing else.
-class Image {
- public:
-  Image() = default;
-  bool is_null() const { return bitmap().is_null(); }
-  explicit operator bool() const { return !is_null(); }
-  int width() const { return bitmap().width(); }
-  int height() const { return bitmap().height(); }
-  // The active frame (a null bitmap for a null image).
-  const Bitmap& bitmap() const { return frames_.is_null() ? still_ : frames_.frame(); }
-  // Frames in time; a still picture has one, a null image none.
-  int frame_count() const { return frames_.is_null() ? (still_.is_null() ? 0 : 1) : frames_.frame_count(); }
-  // Frame delays in hundredths of a second; empty when the picture stores none.
-  const std::vector<int>& frame_delays() const { return frames_.frame_delays(); }
-  // Makes frame `index` (0-based) active; false when out of range.
-  bool select_frame(int index) { return frames_.is_null() ? index == 0 && !still_.is_null() : frames_.select_frame(index); }
-  bool keeps_stream() const { return !stream_.empty(); }
-
- private:
-  friend Image load_image(std::string_view bytes, bool add_png_signature, bool keep_stream);
-  friend Image image_from_bitmap(Bitmap bitmap);
-  friend void release_image(Image& image);
-  Bitmap still_;                         // without the stream: the first frame
-  platform::gfx::AnimatedImage frames_;  // with the stream: every frame
-  std::string stream_;
-};
-
-// Decodes PNG, JPEG, GIF or BMP bytes; with add_png_signature the eight signature bytes are put
-// in front first (compiled-in pictures are stored without them). Empty or undecodable input
-// gives a null image.
-Image load_image(std::string_view bytes, bool add_png_signature = false, bool keep_stream = false);
-Image load_image(std::span<const unsigned char> bytes, bool add_png_signature = false, bool keep_stream = false);
-// An image holding one bitmap.
-Image image_from_bitmap(Bitmap bitmap);
-int image_width(const Image& image);
-int image_height(const Image& image);
-// Draws the source rectangle of the image into the destination; without a source size the
-// whole image is the source.
-void draw_image_part(Graphics& graphics, const Image& image, const RectF& destination,
-                     std::optional<RectF> source = std::nullopt, float opacity = 1.0f);
-void release_image(Image& image);
 
 }  // namespace dui

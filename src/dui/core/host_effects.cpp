@@ -28,8 +28,8 @@ void blend_band(Bitmap& target, const Bitmap& source, bool columns, int from, in
   from = std::max(0, from);
   to = std::min(limit, to);
   if (to <= from || opacity <= 0) return;
-  const gfx::Rect area = columns ? gfx::Rect{from, 0, to - from, source.height()}
-                                 : gfx::Rect{0, from, source.width(), to - from};
+  const gfx::Rect area =
+      columns ? gfx::Rect{from, 0, to - from, source.height()} : gfx::Rect{0, from, source.width(), to - from};
   gfx::blend_pixels(target, area.x, area.y, source, area, opacity);
 }
 

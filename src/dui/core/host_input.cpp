@@ -2,6 +2,8 @@
 // (Tab, Enter, Space, mnemonics) and focus.
 #include "dui/core/host_window.h"
 
+#include "platform/application.h"
+
 #include <cctype>
 
 namespace dui {
@@ -25,16 +27,12 @@ int border_zone(int x, int y, int w, int h) {
 int zone_cursor_id(int zone) {
   switch (zone) {
     case 1:
-    case 2:
-      return pw::IDC_SIZEWE;
+    case 2: return pw::IDC_SIZEWE;
     case 3:
-    case 6:
-      return pw::IDC_SIZENS;
+    case 6: return pw::IDC_SIZENS;
     case 4:
-    case 8:
-      return pw::IDC_SIZENWSE;
-    default:
-      return pw::IDC_SIZENESW;
+    case 8: return pw::IDC_SIZENWSE;
+    default: return pw::IDC_SIZENESW;
   }
 }
 
@@ -42,12 +40,13 @@ int zone_cursor_id(int zone) {
 
 // ---- Events with their host callbacks ----
 
-bool Ex_Window::notify(Ex_Control* control, int code, WParam wparam, LParam event_lparam,
-                       const HostCallback& callback, LParam callback_lparam) {
+bool Ex_Window::notify(Ex_Control* control, int code, WParam wparam, LParam event_lparam, const HostCallback& callback,
+                       LParam callback_lparam) {
+  const ControlRef alive(control);
   fire_event(control, code, wparam, event_lparam);
-  if (!owns_control(control)) return false;
+  if (!alive) return false;
   call(callback, control, wparam, callback_lparam, control->kind_);
-  return owns_control(control);
+  return static_cast<bool>(alive);
 }
 
 // ---- Mouse ----
@@ -56,26 +55,29 @@ void Ex_Window::on_mouse(unsigned message, WParam wparam, LParam lparam) {
   if (busy_ != 0 || window_ == 0) return;
   if (border_hit(message, lparam)) return;
   if (button_down_ != 0) {
-    fire_event(pressed_, static_cast<int>(message), as_wparam(pressed_), lparam);
+    Ex_Control* pressed = pressed_.get();
+    fire_event(pressed, static_cast<int>(message), as_wparam(pressed), lparam);
     if (message == pw::WM_LBUTTONUP) finish_press(wparam, lparam);
     return;
   }
   Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
-  if (target != hot_ && hot_ != nullptr && hot_->visible_ != 0) {
-    notify(hot_, event::mouse_leave, wparam, as_lparam(target), on_mouse_leave_, lparam);
+  const ControlRef target_ref(target);
+  Ex_Control* hot = hot_.get();
+  if (target != hot && hot != nullptr && hot->visible_ != 0) {
+    notify(hot, event::mouse_leave, wparam, as_lparam(target), on_mouse_leave_, lparam);
   }
   if (message == pw::WM_LBUTTONDOWN) {
     if (pw::get_focus() != window_) pw::set_focus(window_);
     press(target, wparam, lparam);
-  } else if (message == pw::WM_MOUSEMOVE && target != hot_) {
-    enter(target, hot_, wparam, lparam);
+  } else if (message == pw::WM_MOUSEMOVE && target != hot_.get()) {
+    enter(target, hot_.get(), wparam, lparam);
   } else if (message == pw::WM_RBUTTONDOWN) {
     call(on_right_down_, target, wparam, lparam, target != nullptr ? target->kind_ : 0);
   } else if (message == pw::WM_RBUTTONUP) {
     call(on_right_up_, target, wparam, lparam, target != nullptr ? target->kind_ : 0);
   }
-  if (target != nullptr && owns_control(target)) fire_event(target, static_cast<int>(message), wparam, lparam);
-  hot_ = owns_control(target) ? target : nullptr;
+  if (target_ref) fire_event(target, static_cast<int>(message), wparam, lparam);
+  hot_ = target_ref;
 }
 
 void Ex_Window::press(Ex_Control* target, WParam wparam, LParam lparam) {
@@ -89,11 +91,12 @@ void Ex_Window::press(Ex_Control* target, WParam wparam, LParam lparam) {
     return;
   }
   if (target->on_event(event::press_query, 0, 0) != -1 || target->focusable_ != 0) {
+    const ControlRef alive(target);
     call(on_mouse_down_, target, wparam, lparam, target->kind_);
     button_down_ = 1;
-    pressed_ = target;
-    if (target->focusable_ != 0 && target != focus_) move_focus_to(target, wparam);
-    if (double_click && owns_control(target)) call(on_double_click_, target, wparam, lparam, target->kind_);
+    pressed_ = alive;
+    if (alive && target->focusable_ != 0 && target != focus_.get()) move_focus_to(target, wparam);
+    if (double_click && alive) call(on_double_click_, target, wparam, lparam, target->kind_);
     pw::set_capture(window_);
   } else if (double_click && (features_ & feature::title) != 0 && (features_ & feature::maximize_button) != 0 &&
              target == title_label_.get()) {
@@ -105,35 +108,39 @@ void Ex_Window::press(Ex_Control* target, WParam wparam, LParam lparam) {
 }
 
 void Ex_Window::move_focus_to(Ex_Control* target, WParam wparam) {
-  Ex_Control* old = focus_;
-  focus_ = target;
-  keyboard_focus_ = nullptr;
+  Ex_Control* old = focus_.get();
+  const ControlRef alive(target);
+  focus_ = alive;
+  keyboard_focus_.reset();
   if (old != nullptr) notify(old, event::focus_lost, wparam, as_lparam(target), on_focus_lost_, as_lparam(target));
-  if (!owns_control(target)) return;
+  if (!alive) return;
   notify(target, event::focus_gained, wparam, as_lparam(old), on_focus_gained_, as_lparam(old));
 }
 
 void Ex_Window::finish_press(WParam wparam, LParam lparam) {
-  Ex_Control* pressed = pressed_;
+  const ControlRef pressed_ref = pressed_;
+  Ex_Control* pressed = pressed_ref.get();
   if (pressed != nullptr) call(on_mouse_up_, pressed, wparam, lparam, pressed->kind_);
   pw::release_capture();
   Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
-  if (target == pressed && pressed != nullptr) {
+  const ControlRef target_ref(target);
+  if (target == pressed && pressed_ref) {
     notify(pressed, event::click, as_wparam(pressed), lparam, on_click_, lparam);
     // A window that the click opened took the activation meanwhile and the control was told
     // that the mouse left: it does not become hot again here.
     if (hot_ == nullptr) target = nullptr;
   } else {
-    if (owns_control(pressed) && pressed->visible_ != 0) {
+    if (pressed_ref && pressed->visible_ != 0) {
       // The callback reports the kind of the hovered control, not of the pressed one.
       fire_event(pressed, event::mouse_leave, wparam, as_lparam(target));
-      if (owns_control(pressed)) call(on_mouse_leave_, pressed, wparam, lparam, hot_ != nullptr ? hot_->kind_ : 0);
+      Ex_Control* hot = hot_.get();
+      if (pressed_ref) call(on_mouse_leave_, pressed, wparam, lparam, hot != nullptr ? hot->kind_ : 0);
     }
-    if (owns_control(target)) enter(target, pressed, wparam, lparam);
+    if (target_ref) enter(target, pressed_ref.get(), wparam, lparam);
   }
   button_down_ = 0;
-  pressed_ = nullptr;
-  hot_ = owns_control(target) ? target : nullptr;
+  pressed_.reset();
+  hot_ = target_ref;
 }
 
 void Ex_Window::enter(Ex_Control* target, Ex_Control* previous, WParam wparam, LParam lparam) {
@@ -147,9 +154,8 @@ bool Ex_Window::border_hit(unsigned message, LParam lparam) {
   const int zone = border_zone(pw::x_of(lparam), pw::y_of(lparam), width_, height_);
   if (zone == 0) return false;
   pw::set_cursor(pw::load_cursor(zone_cursor_id(zone)));
-  if (hot_ != nullptr) {
-    Ex_Control* leaving = hot_;
-    hot_ = nullptr;
+  if (Ex_Control* leaving = hot_.get()) {
+    hot_.reset();
     fire_event(leaving, event::mouse_leave, 0, 0);
   }
   if (message == pw::WM_LBUTTONDOWN) {
@@ -161,15 +167,16 @@ bool Ex_Window::border_hit(unsigned message, LParam lparam) {
 // ---- Keyboard ----
 
 int Ex_Window::on_keydown(unsigned message, WParam wparam, LParam lparam) {
-  if (focus_ != nullptr) {
-    const int answer = fire_event(focus_, static_cast<int>(message), wparam, lparam);
+  if (Ex_Control* focus = focus_.get()) {
+    const int answer = fire_event(focus, static_cast<int>(message), wparam, lparam);
     if (answer != -1) return answer;
   }
+  Ex_Control* focus = focus_.get();  // the key's handler may have moved or ended the focus
   if (wparam == static_cast<WParam>(pw::VK_TAB)) {
     tab_to_next();
   } else if ((wparam == static_cast<WParam>(pw::VK_RETURN) || wparam == static_cast<WParam>(pw::VK_SPACE)) &&
-             focus_ != nullptr && focus_->visible_ != 0 && focus_->disabled_ == 0) {
-    notify(focus_, event::click, 0, 0, on_click_, 0);
+             focus != nullptr && focus->visible_ != 0 && focus->disabled_ == 0) {
+    notify(focus, event::click, 0, 0, on_click_, 0);
   }
   return -1;
 }
@@ -180,7 +187,8 @@ Ex_Control* Ex_Window::top_level_of(Ex_Control* control) const {
 }
 
 void Ex_Window::tab_to_next() {
-  Ex_Control* start = focus_ != nullptr ? top_level_of(focus_) : first_control_;
+  Ex_Control* focus = focus_.get();
+  Ex_Control* start = focus != nullptr ? top_level_of(focus) : first_control_;
   if (start == nullptr) return;
   Ex_Control* candidate = start;
   // The walk ends at the starting control; the bound only guards against a broken list.
@@ -197,14 +205,15 @@ void Ex_Window::tab_to_next() {
 }
 
 bool Ex_Window::on_syschar(unsigned message, WParam wparam, LParam lparam) {
-  fire_event(focus_, static_cast<int>(message), wparam, lparam);
+  fire_event(focus_.get(), static_cast<int>(message), wparam, lparam);
   const int typed = std::tolower(static_cast<unsigned char>(wparam & 0xFF));
   const std::vector<Mnemonic> mnemonics = mnemonics_;  // a click may change the list
   for (const Mnemonic& m : mnemonics) {
-    if (std::tolower(m.key & 0xFF) != typed || !owns_control(m.control)) continue;
-    if (m.control->visible_ == 0 || m.control->disabled_ != 0) continue;
-    fire_event(m.control, event::click, 0, 0);
-    if (owns_control(m.control)) call(on_click_, m.control, wparam, lparam, m.control->kind_);
+    Ex_Control* control = m.control.get();
+    if (std::tolower(m.key & 0xFF) != typed || control == nullptr) continue;
+    if (control->visible_ == 0 || control->disabled_ != 0) continue;
+    fire_event(control, event::click, 0, 0);
+    if (m.control) call(on_click_, control, wparam, lparam, control->kind_);
     return true;
   }
   return false;
@@ -212,7 +221,7 @@ bool Ex_Window::on_syschar(unsigned message, WParam wparam, LParam lparam) {
 
 int Ex_Window::register_mnemonic(Ex_Control* control, int key_code) {
   for (auto it = mnemonics_.begin(); it != mnemonics_.end(); ++it) {
-    if (it->control != control) continue;
+    if (!it->control.refers_to(control)) continue;
     if (key_code == 0) {
       mnemonics_.erase(it);
     } else {
@@ -227,16 +236,18 @@ int Ex_Window::register_mnemonic(Ex_Control* control, int key_code) {
 // ---- Focus ----
 
 void Ex_Window::set_focus(Ex_Control* control, bool by_keyboard) {
+  platform::application::expect_ui_thread("Ex_Window::set_focus");
   if (control == nullptr || control->disabled_ != 0 || control->visible_ == 0 || control->focusable_ == 0 ||
-      control->kind_ == kind::caption_button || control == focus_) {
+      control->kind_ == kind::caption_button || control == focus_.get()) {
     return;
   }
-  Ex_Control* old = focus_;
-  focus_ = control;
-  keyboard_focus_ = nullptr;
+  Ex_Control* old = focus_.get();
+  const ControlRef alive(control);
+  focus_ = alive;
+  keyboard_focus_.reset();
   if (old != nullptr) old->send_event(event::focus_lost, 0, as_lparam(control));
-  if (!owns_control(control)) return;
-  if (by_keyboard) keyboard_focus_ = control;
+  if (!alive) return;
+  if (by_keyboard) keyboard_focus_ = alive;
   control->send_event(event::focus_gained, 0, as_lparam(old));
 }
 

@@ -4,6 +4,8 @@
 
 #include "dui/core/drawing.h"
 #include "dui/core/framework.h"
+#include "dui/core/image.h"
+#include "platform/application.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,41 +102,6 @@ Colour average_colour(const Bitmap& image) {
 
 bool set_blur(WindowHandle, int, int, int, int, int, int, int) { return false; }
 
-// ---- Redraw queue ----
-
-void RedrawQueue::clear() {
-  items_.clear();
-  flushing_ = false;
-}
-
-void RedrawQueue::add(const RectF& rect, int mode) {
-  if (host_ == nullptr) return;
-  if (mode == redraw_mode::at_once) {
-    host_->recompose(rect, true);
-  } else if (mode == redraw_mode::first) {
-    items_.push_front(rect);
-  } else {
-    items_.push_back(rect);
-  }
-  if (!flushing_) flush();
-}
-
-void RedrawQueue::flush() {
-  if (host_ == nullptr) return;
-  flushing_ = true;
-  const bool layered = host_->window_alpha_ != -1;
-  bool recomposed = false;
-  while (!items_.empty()) {
-    const RectF rect = items_.front();
-    items_.pop_front();
-    host_->recompose(rect, !layered);
-    recomposed = true;
-  }
-  // A layered window shows its whole buffer: one update for everything this flush recomposed.
-  if (layered && recomposed && host_->busy_ == 0) host_->update_layered();
-  flushing_ = false;
-}
-
 // ---- Surfaces ----
 
 void Ex_Window::make_surfaces() {
@@ -148,7 +115,10 @@ void Ex_Window::make_surfaces() {
 
 // ---- Recomposition and presentation ----
 
-void Ex_Window::invalidate_rect(const RectF& rect, int mode) { redraw_queue_.add(rect, mode); }
+void Ex_Window::invalidate_rect(const RectF& rect, int mode) {
+  platform::application::expect_ui_thread("Ex_Window::invalidate_rect");
+  redraw_queue_.add(rect, mode);
+}
 
 void Ex_Window::set_composition_clip(Graphics& graphics, const RectF& rect) {
   if (clip_region_) {
@@ -167,6 +137,7 @@ void Ex_Window::set_composition_clip(Graphics& graphics, const RectF& rect) {
 }
 
 void Ex_Window::recompose(const RectF& rect, bool present_now) {
+  platform::application::expect_ui_thread("Ex_Window::recompose");
   if (busy_ != 0 || !buffer_graphics_ || window_ == 0) return;
   const gfx::Rect pixels = covered_pixels(rect, buffer_.width(), buffer_.height());
   if (pixels.empty()) return;
@@ -266,7 +237,8 @@ void Ex_Window::set_background(std::optional<std::string> image_bytes, std::opti
   lift_clip(g);
   deferred_.clear();  // the whole tree was just composed
   leave_busy();
-  if (blur_behind_ != 0 && window_alpha_ != -1) set_blur(window_, 6, 6, width_ - 5, height_ - 5, 6, corner_radius_, window_alpha_);
+  if (blur_behind_ != 0 && window_alpha_ != -1)
+    set_blur(window_, 6, 6, width_ - 5, height_ - 5, 6, corner_radius_, window_alpha_);
   if (mode == background_mode::present) {
     present();
   } else if (mode == background_mode::fade_in) {
@@ -329,9 +301,7 @@ void Ex_Window::paint_image_layer() {
   const float ih = static_cast<float>(image.height());
   const RectF inner{5, 5, static_cast<float>(width_ - 10), static_cast<float>(height_ - 10)};
   switch (image_placement_) {
-    case 1:
-      g.draw_image(image, inner);
-      break;
+    case 1: g.draw_image(image, inner); break;
     case 2: {
       const float x = std::floor((static_cast<float>(width_) - iw) / 2);
       const float y = std::floor((static_cast<float>(height_) - ih) / 2);

@@ -19,7 +19,9 @@ bool register_tooltip_class() {
   if (pw::class_exists(tooltip_class)) return true;
   pw::class_info info;
   info.name = tooltip_class;
-  info.proc = [](pw::handle w, unsigned m, pw::wparam wp, pw::lparam lp) { return pw::default_procedure(w, m, wp, lp); };
+  info.proc = [](pw::handle w, unsigned m, pw::wparam wp, pw::lparam lp) {
+    return pw::default_procedure(w, m, wp, lp);
+  };
   return pw::register_class(info);
 }
 
@@ -52,8 +54,8 @@ void HostTooltip::ensure_window() {
   window_ = pw::create(params);
 }
 
-void HostTooltip::set_tool(const void* owner, const pw::rect& area, const std::string& text) {
-  owner_ = owner;
+void HostTooltip::set_tool(ControlRef owner, const pw::rect& area, const std::string& text) {
+  owner_ = std::move(owner);
   area_ = area;
   text_ = text;
   // The tool is set as the mouse enters it: the delay starts now.
@@ -67,14 +69,14 @@ void HostTooltip::arm() {
 }
 
 void HostTooltip::remove_tool() {
-  owner_ = nullptr;
+  owner_.reset();
   text_.clear();
   area_ = {};
   hide();
 }
 
-void HostTooltip::forget_owner(const void* owner) {
-  if (owner_ == owner && owner != nullptr) remove_tool();
+void HostTooltip::forget_owner(const Ex_Control* owner) {
+  if (owner_.refers_to(owner)) remove_tool();
 }
 
 void HostTooltip::relay(unsigned message, pw::lparam lparam) {

@@ -2,6 +2,7 @@
 // top-most pop-up that shows the text after the mouse rests on the tool.
 #pragma once
 
+#include "dui/core/control_ref.h"
 #include "platform/window.h"
 
 #include <memory>
@@ -21,10 +22,10 @@ class HostTooltip {
   HostTooltip& operator=(const HostTooltip&) = delete;
 
   // `owner` only identifies who set the tool (never dereferenced).
-  void set_tool(const void* owner, const platform::window::rect& area, const std::string& text);
+  void set_tool(ControlRef owner, const platform::window::rect& area, const std::string& text);
   void remove_tool();
   // Removes the tool when it belongs to `owner`.
-  void forget_owner(const void* owner);
+  void forget_owner(const Ex_Control* owner);
   // Mouse messages of the host window: moves arm the delay, presses and leaving hide the tip.
   void relay(unsigned message, platform::window::lparam lparam);
   // Shows the tip now when the mouse is on the tool (the delay timer's routine).
@@ -44,7 +45,7 @@ class HostTooltip {
 
   platform::window::handle owner_window_ = 0;
   platform::window::handle window_ = 0;
-  const void* owner_ = nullptr;
+  ControlRef owner_;
   platform::window::rect area_;
   std::string text_;
   bool showing_ = false;

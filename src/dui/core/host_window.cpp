@@ -4,6 +4,7 @@
 
 #include "dui/core/framework.h"
 #include "dui/core/host_tooltip.h"
+#include "platform/application.h"
 
 #include <array>
 
@@ -20,10 +21,9 @@ CaptionParts& caption_parts() {
   return parts;
 }
 
-constexpr std::array<int, 7> caption_button_bits = {feature::close_button,  feature::maximize_button,
-                                                    feature::minimize_button, feature::extra_button_1,
-                                                    feature::extra_button_2,  feature::extra_button_3,
-                                                    feature::extra_button_4};
+constexpr std::array<int, 7> caption_button_bits = {
+    feature::close_button,   feature::maximize_button, feature::minimize_button, feature::extra_button_1,
+    feature::extra_button_2, feature::extra_button_3,  feature::extra_button_4};
 
 int caption_button_count(int features) {
   int count = 0;
@@ -46,6 +46,7 @@ Ex_Window::~Ex_Window() {
 // ---- Taking the window over ----
 
 bool Ex_Window::create(WindowHandle window, const HostOptions& options) {
+  platform::application::expect_ui_thread("Ex_Window::create");
   if (window == 0 || !pw::exists(window) || window == window_ || window_ != 0) return false;
   if (pw::get_property(window, host_property) != 0) return false;  // another host holds it
 
@@ -73,10 +74,9 @@ bool Ex_Window::create(WindowHandle window, const HostOptions& options) {
   if (window_alpha_ != -1) {
     pw::set_style(window_, pw::GWL_EXSTYLE, pw::get_style(window_, pw::GWL_EXSTYLE) | pw::WS_EX_LAYERED);
   }
-  old_window_proc_ = pw::set_procedure(
-      window_, [this](WindowHandle, unsigned message, WParam wparam, LParam lparam) {
-        return window_proc(message, wparam, lparam);
-      });
+  old_window_proc_ = pw::set_procedure(window_, [this](WindowHandle, unsigned message, WParam wparam, LParam lparam) {
+    return window_proc(message, wparam, lparam);
+  });
 
   create_caption_parts();
   set_background(options.skin_image, options.background_colour, background_mode::no_present, true);
@@ -111,7 +111,8 @@ void Ex_Window::create_caption_parts() {
   const CaptionParts& parts = caption_parts();
   busy_ = 1;
   if ((features_ & feature::icon) != 0 && parts.make_icon) icon_picture_ = parts.make_icon(*this);
-  if ((features_ & feature::title) != 0 && parts.make_title) title_label_ = parts.make_title(*this, pw::get_text(window_));
+  if ((features_ & feature::title) != 0 && parts.make_title)
+    title_label_ = parts.make_title(*this, pw::get_text(window_));
   for (int bit : caption_button_bits) {
     if ((features_ & bit) == 0 || !parts.make_button) continue;
     std::unique_ptr<Ex_Control> button = parts.make_button(*this, bit);
@@ -137,43 +138,34 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
       return previous ? pw::call_procedure(previous, window, message, wparam, lparam)
                       : pw::default_procedure(window, message, wparam, lparam);
     }
-    case pw::WM_SIZE:
-      on_size(wparam, lparam);
-      break;
-    case pw::WM_ACTIVATE:
-      on_activate(wparam, lparam);
-      break;
+    case pw::WM_SIZE: on_size(wparam, lparam); break;
+    case pw::WM_ACTIVATE: on_activate(wparam, lparam); break;
     case pw::WM_CANCELMODE:
       // A menu or box took the mouse: the press it interrupted ends without a click, or its
       // release would be missing and the next click would only finish it.
       cancel_press(wparam, lparam);
       break;
-    case pw::WM_SETTEXT:
-      return on_set_text(message, wparam, lparam);
-    case pw::WM_PAINT:
-      paint_window();
-      break;
+    case pw::WM_SETTEXT: return on_set_text(message, wparam, lparam);
+    case pw::WM_PAINT: paint_window(); break;
     case pw::WM_CLOSE:
       play_close_effect();
       pw::show(window_, pw::SW_HIDE);
       break;
     case pw::WM_SETCURSOR:
-      if (wparam == window_) pw::set_cursor(hot_ != nullptr && hot_->cursor_ != 0 ? hot_->cursor_ : default_cursor_);
+      if (wparam == window_) {
+        const Ex_Control* hot = hot_.get();
+        pw::set_cursor(hot != nullptr && hot->cursor_ != 0 ? hot->cursor_ : default_cursor_);
+      }
       return 1;
-    case pw::WM_NCACTIVATE:
-      return 1;
-    case pw::WM_GETMINMAXINFO:
-      on_min_max_info(reinterpret_cast<pw::min_max_info*>(lparam));
-      return 0;
+    case pw::WM_NCACTIVATE: return 1;
+    case pw::WM_GETMINMAXINFO: on_min_max_info(reinterpret_cast<pw::min_max_info*>(lparam)); return 0;
     case pw::WM_STYLECHANGED:
       if (static_cast<int>(static_cast<std::intptr_t>(wparam)) == pw::GWL_STYLE) strip_system_frame();
       break;
     case pw::WM_NCCALCSIZE:
       if (wparam == 1) return 1;
       break;
-    case pw::WM_KEYDOWN:
-      on_keydown(message, wparam, lparam);
-      break;
+    case pw::WM_KEYDOWN: on_keydown(message, wparam, lparam); break;
     case pw::WM_MOUSEWHEEL:
       // What lies under the pointer scrolls away: a tip about it would be stale.
       if (tooltip_) tooltip_->relay(message, lparam);
@@ -183,9 +175,7 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
     case pw::WM_SYSKEYDOWN:
     case pw::WM_SYSKEYUP:
     case pw::WM_IME_COMPOSITION:
-    case pw::WM_COMMAND:
-      fire_event(focus_, static_cast<int>(message), wparam, lparam);
-      break;
+    case pw::WM_COMMAND: fire_event(focus_.get(), static_cast<int>(message), wparam, lparam); break;
     case pw::WM_SYSCHAR:
       if (on_syschar(message, wparam, lparam)) return 0;
       break;
@@ -206,14 +196,10 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
       if (tooltip_) tooltip_->relay(message, lparam);
       on_mouse(message, wparam, lparam);
       break;
-    case pw::WM_LBUTTONDBLCLK:
-      pw::send(window_, pw::WM_LBUTTONDOWN, event::double_click_mark, lparam);
-      return 0;
-    case pw::WM_MOUSELEAVE:
-      on_mouse_leave_window();
-      break;
+    case pw::WM_LBUTTONDBLCLK: pw::send(window_, pw::WM_LBUTTONDOWN, event::double_click_mark, lparam); return 0;
+    case pw::WM_MOUSELEAVE: on_mouse_leave_window(); break;
     default:
-      if (message >= host_message::set_focus && message <= host_message::deliver_event) {
+      if (message >= host_message::set_focus && message <= host_message::tree_change) {
         bool handled = false;
         const LResult answer = handle_host_message(message, wparam, lparam, handled);
         if (handled) return answer;
@@ -265,29 +251,32 @@ LResult Ex_Window::handle_host_message(unsigned message, WParam wparam, LParam l
       handled = false;
       return 0;
     case host_message::invalidate: {
-      auto* payload = reinterpret_cast<RectMessage*>(lparam);
-      if (payload == nullptr) return 0;
-      const RectF rect = payload->rect;
-      if (payload->posted) delete payload;
+      std::optional<HostPayload> payload = payloads_.take(lparam);
+      const auto* message = payload ? std::get_if<RectMessage>(&*payload) : nullptr;
+      if (message == nullptr) return 0;
+      const RectF rect = message->rect;
       const int mode = static_cast<int>(wparam);
       invalidate_rect(rect, mode);
       if (mode == redraw_mode::at_once) return 0;
       handled = false;
       return 0;
     }
-    case host_message::control_moved:
-      return on_control_moved(reinterpret_cast<Ex_Control*>(wparam), lparam);
+    case host_message::control_moved: return on_control_moved(reinterpret_cast<Ex_Control*>(wparam), lparam);
     case host_message::deliver_event: {
-      auto* payload = reinterpret_cast<EventBlock*>(lparam);
-      if (payload == nullptr) return 0;
-      const EventBlock block = *payload;
-      if (payload->posted) delete payload;
-      if (block.life.expired()) return 0;  // the control was destroyed meanwhile
-      return fire_event(reinterpret_cast<Ex_Control*>(wparam), block.code, block.wparam, block.lparam);
+      std::optional<HostPayload> payload = payloads_.take(lparam);
+      const auto* block = payload ? std::get_if<EventBlock>(&*payload) : nullptr;
+      if (block == nullptr) return 0;
+      // nullptr (nothing delivered) when the control was destroyed meanwhile
+      return fire_event(block->control.get(), block->code, block->wparam, block->lparam);
     }
-    default:
-      handled = false;
-      return 0;
+    case host_message::tree_change: {
+      std::optional<HostPayload> payload = payloads_.take(lparam);
+      const auto* change = payload ? std::get_if<std::function<void()>>(&*payload) : nullptr;
+      if (change == nullptr || !*change) return 0;
+      (*change)();
+      return 1;
+    }
+    default: handled = false; return 0;
   }
 }
 
@@ -310,18 +299,18 @@ void Ex_Window::on_activate(WParam wparam, LParam lparam) {
   if (pw::low_word(wparam) == pw::WA_INACTIVE) {
     // The hot control is told that the mouse left, so it is hot no more: the first move after
     // the window comes back enters it again and gives it its hover look back.
-    Ex_Control* leaving = hot_;
-    hot_ = nullptr;
+    Ex_Control* leaving = hot_.get();
+    hot_.reset();
     fire_event(leaving, event::mouse_leave, wparam, lparam);
     cancel_press(wparam, lparam);
-  } else if (pressed_ != nullptr) {
-    fire_event(pressed_, event::focus_gained, wparam, lparam);
+  } else if (Ex_Control* pressed = pressed_.get()) {
+    fire_event(pressed, event::focus_gained, wparam, lparam);
   }
 }
 
 void Ex_Window::cancel_press(WParam wparam, LParam lparam) {
   if (button_down_ == 0) return;
-  fire_event(pressed_, event::focus_lost, wparam, lparam);
+  fire_event(pressed_.get(), event::focus_lost, wparam, lparam);
   pw::release_capture();
   button_down_ = 0;
 }
@@ -344,40 +333,37 @@ void Ex_Window::on_mouse_leave_window() {
   // The capture of a press stays until the button is released.
   if (button_down_ == 0 && pw::get_capture() == window_) pw::release_capture();
   if (tooltip_) tooltip_->relay(pw::WM_MOUSELEAVE, 0);
-  if (hot_ == nullptr) return;
-  Ex_Control* left = hot_;
+  Ex_Control* left = hot_.get();
+  if (left == nullptr) return;
   fire_event(left, event::mouse_leave, 0, 0);
-  call(on_mouse_leave_, hot_, 0, 0, hot_ != nullptr ? hot_->kind() : 0);
-  hot_ = nullptr;
+  Ex_Control* hot = hot_.get();  // nullptr when the control went with its leave event
+  call(on_mouse_leave_, hot, 0, 0, hot != nullptr ? hot->kind() : 0);
+  hot_.reset();
 }
 
 // ---- Control registry ----
 
 void Ex_Window::register_control(Ex_Control* control) {
-  std::lock_guard lock(registry_mutex_);
+  platform::application::expect_ui_thread("Ex_Window::register_control");
   registry_.insert(control);
 }
 
 bool Ex_Window::owns_control(const Ex_Control* control) const {
-  if (control == nullptr) return false;
-  std::lock_guard lock(registry_mutex_);
-  return registry_.count(control) != 0;
+  return control != nullptr && registry_.count(control) != 0;
 }
 
 void Ex_Window::forget_control(Ex_Control* control) {
-  {
-    std::lock_guard lock(registry_mutex_);
-    registry_.erase(control);
-  }
-  if (pressed_ == control) {
-    pressed_ = nullptr;
+  platform::application::expect_ui_thread("Ex_Window::forget_control");
+  registry_.erase(control);
+  if (pressed_.refers_to(control)) {
+    pressed_.reset();
     if (button_down_ != 0 && pw::get_capture() == window_) pw::release_capture();
     button_down_ = 0;
   }
-  if (focus_ == control) focus_ = nullptr;
-  if (hot_ == control) hot_ = nullptr;
-  if (keyboard_focus_ == control) keyboard_focus_ = nullptr;
-  std::erase_if(mnemonics_, [control](const Mnemonic& m) { return m.control == control; });
+  if (focus_.refers_to(control)) focus_.reset();
+  if (hot_.refers_to(control)) hot_.reset();
+  if (keyboard_focus_.refers_to(control)) keyboard_focus_.reset();
+  std::erase_if(mnemonics_, [control](const Mnemonic& m) { return !m.control || m.control.refers_to(control); });
   if (tooltip_) tooltip_->forget_owner(control);
 }
 
@@ -406,6 +392,7 @@ std::string Ex_Window::tooltip_text() const { return tooltip_ ? tooltip_->text()
 WindowHandle Ex_Window::tooltip_window() const { return tooltip_ ? tooltip_->window() : 0; }
 
 void Ex_Window::show_tooltip(Ex_Control* control, std::optional<std::string> text) {
+  platform::application::expect_ui_thread("Ex_Window::show_tooltip");
   if (!tooltip_) return;
   tooltip_->remove_tool();
   if (control == nullptr) return;
@@ -479,7 +466,10 @@ void Ex_Window::on_destroy() {
   background_image_.reset();
   tooltip_.reset();
   if (pw::get_capture() == window_) pw::release_capture();
-  pressed_ = focus_ = hot_ = keyboard_focus_ = nullptr;
+  pressed_.reset();
+  focus_.reset();
+  hot_.reset();
+  keyboard_focus_.reset();
   first_control_ = last_control_ = nullptr;
   features_ = 0;
   buffer_graphics_.reset();
@@ -492,10 +482,8 @@ void Ex_Window::on_destroy() {
   icon_picture_.reset();
   title_label_.reset();
   pw::remove_property(window_, host_property);
-  {
-    std::lock_guard lock(registry_mutex_);
-    registry_.clear();
-  }
+  registry_.clear();
+  payloads_.clear();  // messages still pending for this host find nothing
   deferred_.clear();
   old_window_proc_ = nullptr;
   window_ = 0;

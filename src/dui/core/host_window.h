@@ -8,23 +8,20 @@
 #pragma once
 
 #include "dui/core/control.h"
+#include "dui/core/control_ref.h"
 #include "dui/core/drawing.h"
+#include "dui/core/host_payloads.h"
+#include "dui/core/redraw_queue.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace dui {
-
-class HostTooltip;
-
-using LResult = platform::window::result;
 
 // Bits of Ex_Window::features.
 namespace feature {
@@ -84,8 +81,8 @@ void set_caption_parts(CaptionParts parts);
 struct AnimationFrame {
   bool closing = false;
   int effect = 0;
-  int step = 0;       // 1-based
-  int alpha = 0;      // constant alpha of this frame
+  int step = 0;   // 1-based
+  int alpha = 0;  // constant alpha of this frame
   unsigned sleep_ms = 0;
 };
 using AnimationObserver = std::function<void(const AnimationFrame&)>;
@@ -93,40 +90,24 @@ void set_animation_observer(AnimationObserver observer);
 
 // Options of Ex_Window::create; absent values take the defaults.
 struct HostOptions {
-  std::optional<std::string> skin_image;       // encoded picture bytes
-  std::optional<Colour> background_colour;     // default: the skin's average colour
-  std::optional<int> features;                 // default: from the window's styles
-  std::optional<int> window_alpha;             // default -1: not layered
-  std::optional<int> image_placement;          // 0 at (5, 5), 1 stretched, 2 centred; default 0
-  std::optional<int> corner_radius;            // default 7; 1 = skin only
-  std::optional<int> resizable;                // default: the window has WS_THICKFRAME
-  std::optional<int> drag_anywhere;            // default 1
-  std::optional<int> image_frame;              // default 1
-  std::optional<int> blur_behind;              // default: 1 on system version 6; never for an opaque window
+  std::optional<std::string> skin_image;    // encoded picture bytes
+  std::optional<Colour> background_colour;  // default: the skin's average colour
+  std::optional<int> features;              // default: from the window's styles
+  std::optional<int> window_alpha;          // default -1: not layered
+  std::optional<int> image_placement;       // 0 at (5, 5), 1 stretched, 2 centred; default 0
+  std::optional<int> corner_radius;         // default 7; 1 = skin only
+  std::optional<int> resizable;             // default: the window has WS_THICKFRAME
+  std::optional<int> drag_anywhere;         // default 1
+  std::optional<int> image_frame;           // default 1
+  std::optional<int> blur_behind;           // default: 1 on system version 6; never for an opaque window
   NineGrid nine_grid;
   std::optional<WindowHandle> background_source;
 };
 
-// Rectangles waiting for recomposition, flushed in order.
-class RedrawQueue {
- public:
-  // Until a host is attached, rectangles are dropped.
-  void attach(Ex_Window* host) { host_ = host; }
-  void clear();
-  // Mode 0 appends, 1 recomposes at once with presentation, 2 puts the rectangle first;
-  // then flushes unless a flush is running.
-  void add(const RectF& rect, int mode);
-  void flush();
-
- private:
-  Ex_Window* host_ = nullptr;
-  std::deque<RectF> items_;
-  bool flushing_ = false;
-};
-
 class Ex_Window {
  public:
-  using HostCallback = std::function<void(WindowHandle window, Ex_Control* control, WParam wparam, LParam lparam, int kind)>;
+  using HostCallback =
+      std::function<void(WindowHandle window, Ex_Control* control, WParam wparam, LParam lparam, int kind)>;
   using BackgroundCallback = std::function<void(WindowHandle window, Graphics& graphics, int width, int height)>;
   using MessageHook = std::function<LResult(WindowHandle window, unsigned message, WParam wparam, LParam lparam)>;
   using ResizeCallback = std::function<void(WindowHandle window, int width, int height)>;
@@ -151,7 +132,7 @@ class Ex_Window {
   void on_mouse(unsigned message, WParam wparam, LParam lparam);
   bool border_hit(unsigned message, LParam lparam);
   // Takes the window over. False for a null, dead or already hosted window.
-  bool create(WindowHandle window, const HostOptions& options = {});
+  [[nodiscard]] bool create(WindowHandle window, const HostOptions& options = {});
   int drag_anywhere(std::optional<int> value = std::nullopt);
   int drag_anywhere() const { return drag_anywhere_; }
   int corner_radius(std::optional<int> value = std::nullopt);
@@ -193,12 +174,12 @@ class Ex_Window {
 
   // ---- State, read-only ----
   WindowHandle window() const { return window_; }
-  Ex_Control* focus() const { return focus_; }
-  Ex_Control* hot() const { return hot_; }
-  Ex_Control* pressed() const { return pressed_; }
+  Ex_Control* focus() const { return focus_.get(); }
+  Ex_Control* hot() const { return hot_.get(); }
+  Ex_Control* pressed() const { return pressed_.get(); }
   int button_down() const { return button_down_; }
   int busy() const { return busy_; }
-  Ex_Control* keyboard_focus() const { return keyboard_focus_; }
+  Ex_Control* keyboard_focus() const { return keyboard_focus_.get(); }
   Ex_Control* first_control() const { return first_control_; }
   Ex_Control* last_control() const { return last_control_; }
   int features() const { return features_; }
@@ -225,6 +206,8 @@ class Ex_Window {
   // The tooltip tool: its rectangle and text (empty text = no tool).
   std::string tooltip_text() const;
   WindowHandle tooltip_window() const;
+  // Payloads of host messages sent or posted to this host and not yet handled.
+  std::size_t pending_payloads() const { return payloads_.size(); }
 
  private:
   friend class Ex_Control;
@@ -232,7 +215,7 @@ class Ex_Window {
   friend void compose_controls(Ex_Window& host, Ex_Control* first, const RectF& dirty, Graphics& graphics);
 
   struct Mnemonic {
-    Ex_Control* control = nullptr;
+    ControlRef control;
     int key = 0;
   };
 
@@ -250,7 +233,8 @@ class Ex_Window {
   void on_min_max_info(platform::window::min_max_info* info) const;
   void on_mouse_leave_window();
   // The registry of this host's live controls: timer ids and message arguments are checked
-  // against it before they are used as controls. Any thread may link controls.
+  // against it before they are used as controls. Only the host's thread links controls
+  // (Ex_Control::change_tree brings a worker's change there).
   void register_control(Ex_Control* control);
   bool owns_control(const Ex_Control* control) const;
   // Drops every reference the host holds to a control that is being destroyed.
@@ -260,7 +244,7 @@ class Ex_Window {
 
   // host_input.cpp
   // Fires an event at a control and, when the control outlives it, the host callback with the
-  // same wparam. Answers whether the control still belongs to the host afterwards.
+  // same wparam. Answers whether the control still lives afterwards.
   bool notify(Ex_Control* control, int code, WParam wparam, LParam event_lparam, const HostCallback& callback,
               LParam callback_lparam);
   void finish_press(WParam wparam, LParam lparam);
@@ -297,9 +281,11 @@ class Ex_Window {
 
   WindowHandle window_ = 0;
   platform::window::procedure old_window_proc_;
-  Ex_Control* focus_ = nullptr;
-  Ex_Control* hot_ = nullptr;
-  Ex_Control* pressed_ = nullptr;
+  // Routing state: weak references, so a control destroyed meanwhile (or a new one at its
+  // address) is never taken for the one the state was set to.
+  ControlRef focus_;
+  ControlRef hot_;
+  ControlRef pressed_;
   int button_down_ = 0;
   int busy_ = 0;
   Bitmap buffer_;
@@ -327,7 +313,7 @@ class Ex_Window {
   int width_ = 0;
   int height_ = 0;
   std::unique_ptr<platform::gfx::Region> clip_region_;
-  Ex_Control* keyboard_focus_ = nullptr;
+  ControlRef keyboard_focus_;
   int blur_behind_ = 0;
   CursorHandle default_cursor_ = 0;
   NineGrid nine_grid_;
@@ -355,8 +341,9 @@ class Ex_Window {
   ResizeCallback on_resize_;
   // Rectangles a refused move left to recompose once the host is no longer busy.
   std::vector<RectF> deferred_;
-  mutable std::mutex registry_mutex_;
   std::unordered_set<const Ex_Control*> registry_;
+  // Payloads of pending host messages; released with the host.
+  HostPayloads payloads_;
 };
 
 // The shared scratch surface (grown to the largest host so far).

@@ -3,6 +3,7 @@
 #include "dui/core/events.h"
 #include "dui/core/framework.h"
 #include "dui/core/host_window.h"
+#include "dui/core/image.h"
 
 #include <cmath>
 
@@ -66,25 +67,19 @@ int Ex_TextControl::on_event(int code, WParam wparam, LParam lparam) {
   const int filtered = filter_event(code, wparam, lparam);
   if (filtered != -1) return filtered;
   switch (code) {
-    case event::create:
-      register_mnemonic(from_utf16(text_));
-      break;
+    case event::create: register_mnemonic(from_utf16(text_)); break;
     case event::destroy:
       string_format_.reset();
       release_font();
       break;
-    case event::paint:
-      paint(state_, false);
-      break;
+    case event::paint: paint(state_, false); break;
     case event::left_down:
       if (focusable()) paint(text_state::pressed, true);
       break;
     case event::left_up:
       if (focusable()) paint(text_state::hover, true);
       break;
-    case event::focus_gained:
-      paint(text_state::focused, true);
-      break;
+    case event::focus_gained: paint(text_state::focused, true); break;
     case event::focus_lost:
     case event::mouse_leave:
       animation_frames(transition_frames);
@@ -97,11 +92,8 @@ int Ex_TextControl::on_event(int code, WParam wparam, LParam lparam) {
     case event::full_redraw:
       if (kind() == dui::kind::text_control) paint(state_, false);
       break;
-    case event::animation_finished:
-      animation_frames(0);
-      break;
-    default:
-      break;
+    case event::animation_finished: animation_frames(0); break;
+    default: break;
   }
   return -1;
 }
@@ -281,9 +273,9 @@ void Ex_TextControl::paint(int state, bool use_state, bool clear) {
 
   const Image& image = picture();
   const RectF caption_size = measure_caption(graphics, content);
-  ImageTextLayout layout = layout_image_text({image.width(), image.height()}, image_position_, area,
-                                             {caption_size.width, caption_size.height}, content_offset_x_,
-                                             content_offset_y_, image_gap_);
+  ImageTextLayout layout =
+      layout_image_text({image.width(), image.height()}, image_position_, area,
+                        {caption_size.width, caption_size.height}, content_offset_x_, content_offset_y_, image_gap_);
   if (state == text_state::pressed) {
     adjust_rect(layout.text, 1, 1);
     adjust_rect(layout.image, 1, 1);

@@ -1,9 +1,9 @@
 // Ex_CaptionButton: the window messages a click posts, fades, and the host's caption parts.
 #include "dui/controls/caption_button.h"
 
+#include "controls_fixture.h"
 #include "dui/controls/label.h"
 #include "dui/controls/picture.h"
-#include "controls_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,8 @@ TEST_F(CaptionButtonTest, HoverFadesInOverThreeFramesAndOutOverFour) {
 TEST_F(CaptionButtonTest, HostCaptionShowsIconTitleAndButtons) {
   dui::install_caption_parts();
   dui::HostOptions options;
-  options.features = 1 | 2 | 4 | 16;
+  options.features =
+      dui::feature::icon | dui::feature::title | dui::feature::close_button | dui::feature::minimize_button;
   options.background_colour = 0x8C5E2F;
   make_host(600, 400, options);
   ASSERT_EQ(host->caption_buttons().size(), 2u);

@@ -2,7 +2,7 @@
 // a hand-driven clock, and small picture helpers.
 #pragma once
 
-#include "../core/host_fixture.h"
+#include "../host_fixture.h"
 #include "dui/core/framework.h"
 
 #include <cstdint>
@@ -24,6 +24,15 @@ class ControlsFixture : public HostFixture {
   static void advance(unsigned ms) {
     platform::testing::advance_clock(ms);
     pump();
+  }
+  // The host most control tests use: 600 x 400 on a grey-blue background, without caption
+  // parts and without dragging the window by its background.
+  void make_control_host() {
+    dui::HostOptions options;
+    options.background_colour = 0x00806040;
+    options.features = 0;
+    options.drag_anywhere = 0;
+    make_host(600, 400, options);
   }
 };
 

@@ -80,8 +80,8 @@ TEST_F(LabelTest, WordWrapBreaksLinesAndTheClipCutsTheRest) {
   const std::vector<int> rows = dui_test::inked_rows(*label.bitmap());
   ASSERT_FALSE(rows.empty());
   EXPECT_GE(rows.front(), 2);
-  EXPECT_LE(rows.back(), 31);       // two-pixel inset at the bottom
-  EXPECT_GE(rows.back(), 20);       // a second, partly visible line
+  EXPECT_LE(rows.back(), 31);  // two-pixel inset at the bottom
+  EXPECT_GE(rows.back(), 20);  // a second, partly visible line
   label.word_wrap(0);
   EXPECT_EQ(label.format_flags(), dui::Ex_Label::no_wrap_flags);
 }

@@ -3,7 +3,7 @@
 // from a worker thread.
 #include "dui/controls/list_view.h"
 
-#include "host_fixture.h"
+#include "controls_fixture.h"
 
 #include <atomic>
 #include <string>
@@ -16,18 +16,19 @@ namespace {
 namespace pt = platform::testing;
 namespace pw = platform::window;
 
-class ListViewTest : public HostFixture {
+class ListViewTest : public dui_test::ControlsFixture {
  protected:
   void SetUp() override {
-    HostFixture::SetUp();
+    ControlsFixture::SetUp();
+    make_control_host();
     ListViewOptions options;
     options.grid_lines = 1;
     options.font_family = "微软雅黑";
-    ASSERT_NE(list_.create(window_, left, top, 300, 200, options), nullptr);
+    ASSERT_NE(list_.create(window, left, top, 300, 200, options), nullptr);
   }
   void TearDown() override {
     list_.destroy();
-    HostFixture::TearDown();
+    ControlsFixture::TearDown();
   }
   // Resizes the list so that exactly `rows` rows fit under the header.
   void fit_rows(int rows) {
@@ -57,7 +58,7 @@ class ListViewTest : public HostFixture {
     release(cell_x(1), row_y(row), b);
   }
   void wheel(int notches) {
-    pt::mouse_wheel(window_, {cell_x(1), top + 100}, notches * 120);
+    pt::mouse_wheel(window, {cell_x(1), top + 100}, notches * 120);
     pump();
   }
   std::vector<int> selected_states() {
@@ -137,7 +138,7 @@ TEST_F(ListViewTest, LayoutOfHeaderContentAndRowSlotsInEachView) {
     options.view = c.view;
     options.no_header = c.no_header;
     options.font_size = 16;
-    ASSERT_NE(list_.create(window_, left, top, 200, 100, options), nullptr);
+    ASSERT_NE(list_.create(window, left, top, 200, 100, options), nullptr);
     EXPECT_EQ(list_.client_rect().x, 2);
     EXPECT_EQ(list_.client_rect().width, 196);
     EXPECT_EQ(list_.client_rect().height, 96);
@@ -167,7 +168,7 @@ TEST_F(ListViewTest, TinyListsAndEmptyTextsStillWork) {
       list_.destroy();
       ListViewOptions options;
       options.view = view;
-      ASSERT_NE(list_.create(window_, left, top, size, size, options), nullptr);
+      ASSERT_NE(list_.create(window, left, top, size, size, options), nullptr);
       list_.insert_column(std::nullopt, "", 0);
       EXPECT_EQ(list_.insert_row(std::nullopt, ""), 1);
       list_.set_cell_text(1, 1, "");
@@ -324,15 +325,15 @@ TEST_F(ListViewTest, MultipleSelectionWithCtrlShiftAndRightPresses) {
   add_rows(8);
   list_.single_select(0);
   press_row(2);
-  pt::key_down(window_, pw::VK_SHIFT);
+  pt::key_down(window, pw::VK_SHIFT);
   press_row(5);
-  pt::key_up(window_, pw::VK_SHIFT);
+  pt::key_up(window, pw::VK_SHIFT);
   EXPECT_EQ(list_.selection(), (std::vector<int>{2, 3, 4, 5}));
   EXPECT_EQ(list_.current_row(), 2);  // the anchor stays
-  pt::key_down(window_, pw::VK_CONTROL);
+  pt::key_down(window, pw::VK_CONTROL);
   press_row(3);  // deselects
   press_row(7);  // adds
-  pt::key_up(window_, pw::VK_CONTROL);
+  pt::key_up(window, pw::VK_CONTROL);
   EXPECT_EQ(list_.selection(), (std::vector<int>{2, 4, 5, 7}));
   EXPECT_EQ(selected_states(), (std::vector<int>{2, 4, 5, 7}));
   press_row(4, pt::button::right);  // on the selection: kept
@@ -350,10 +351,10 @@ TEST_F(ListViewTest, HoverLooksTooltipsAndLeaving) {
   move(cell_x(2), row_y(2));
   EXPECT_EQ(list_.row_state(2), row_state_value::hover);
   EXPECT_EQ(list_.hover_column(), 2);
-  EXPECT_EQ(host_.tooltip_text(), "值2");
+  EXPECT_EQ(host->tooltip_text(), "值2");
   move(cell_x(1), row_y(4));
   EXPECT_EQ(list_.row_state(2), row_state_value::normal);
-  EXPECT_EQ(host_.tooltip_text(), "行4");
+  EXPECT_EQ(host->tooltip_text(), "行4");
   press_row(4);
   move(cell_x(1), row_y(4));
   EXPECT_EQ(list_.row_state(4), row_state_value::selected);  // hovering keeps the selected look
@@ -531,9 +532,9 @@ TEST_F(ListViewTest, FindTextAndValue) {
     std::string text;
     int from, exact, column, expected;
   };
-  for (const Case& c : {Case{"行3", 1, 1, 1, 3}, Case{"行3", 4, 1, 1, 0}, Case{"行", 1, 1, 1, 0},
-                        Case{"行", 2, 0, 1, 2}, Case{"hello", 1, 0, 2, 5}, Case{"Hello World", 1, 1, -1, 5},
-                        Case{"值2", 1, 1, 3, 0}}) {
+  for (const Case& c :
+       {Case{"行3", 1, 1, 1, 3}, Case{"行3", 4, 1, 1, 0}, Case{"行", 1, 1, 1, 0}, Case{"行", 2, 0, 1, 2},
+        Case{"hello", 1, 0, 2, 5}, Case{"Hello World", 1, 1, -1, 5}, Case{"值2", 1, 1, 3, 0}}) {
     EXPECT_EQ(list_.find_text(c.text, c.from, c.exact, c.column), c.expected) << c.text << " from " << c.from;
   }
   // Double-byte characters are never case-folded or matched from their second byte.
@@ -559,7 +560,7 @@ TEST_F(ListViewTest, DoubleClickSelectsTheRowThenRunsTheHandler) {
   });
   press_row(4);
   EXPECT_EQ(clicked, 4);
-  pt::mouse_double_click(window_, {cell_x(1), row_y(4)});
+  pt::mouse_double_click(window, {cell_x(1), row_y(4)});
   pump();
   EXPECT_EQ(seen, 4);
 }
@@ -620,7 +621,7 @@ TEST_F(ListViewTest, ScrolledHoveredAndSelectedListLooksFinished) {
   options.grid_lines = 1;
   options.selected_background = to_argb(0x00FF00, 255);
   options.font_family = "微软雅黑";
-  ASSERT_NE(list_.create(window_, left, top, 465, 255, options), nullptr);
+  ASSERT_NE(list_.create(window, left, top, 465, 255, options), nullptr);
   list_.alpha(230);
   const char* headers[] = {"ID", "标题", "更新时间", "说明", "地址"};
   const int widths[] = {50, 150, 90, 90, 150};
@@ -644,17 +645,17 @@ TEST_F(ListViewTest, ScrolledHoveredAndSelectedListLooksFinished) {
   move(cell_x(2), row_y(selected + 3));
   pump();
   EXPECT_EQ(list_.row_state(selected + 3), row_state_value::hover);
-  const platform::window::pixel_image shown = pt::presented_pixels(window_);
+  const platform::window::pixel_image shown = pt::presented_pixels(window);
   const std::uint32_t pixel = shown.at(left + 300, row_y(selected));
   EXPECT_GT((pixel >> 8) & 0xFF, 3 * ((pixel >> 16) & 0xFF) / 2) << std::hex << pixel;  // green
-  EXPECT_FALSE(pt::save_window_png(window_, "list_view").empty());
+  EXPECT_FALSE(pt::save_window_png(window, "list_view").empty());
   // The vertical bar's full look under the mouse, after its fade.
   Ex_ScrollBar& bar = *list_.vertical_bar();
   const RectF b = bar.bounds();
   move(static_cast<int>(b.x + 5), static_cast<int>(b.y + bar.thumb_rect().y + 5));
   advance(400);
   EXPECT_EQ(bar.last_state(), Ex_ScrollBar::thumb);
-  EXPECT_FALSE(pt::save_window_png(window_, "list_view_bar").empty());
+  EXPECT_FALSE(pt::save_window_png(window, "list_view_bar").empty());
 }
 
 }  // namespace

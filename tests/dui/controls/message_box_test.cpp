@@ -2,9 +2,10 @@
 // the result slot, looks and the skinned button.
 #include "dui/controls/message_box.h"
 
+#include "controls_fixture.h"
 #include "dui/controls/caption_button.h"
 #include "dui/controls/label.h"
-#include "controls_fixture.h"
+#include "dui/core/frame_window.h"
 
 #include <gtest/gtest.h>
 
@@ -270,14 +271,17 @@ TEST_F(MessageBoxTest, OwnerHostLendsItsLook) {
   ASSERT_TRUE(owner_host.create(owner, look));
   dui::MessageBoxOptions options;
   options.centre_on_owner = true;
-  run_box("借用外观", options, [&](const Box& b) {
-    dui::Ex_Window* host = dui::host_of(b.window);
-    EXPECT_EQ(host->window_alpha(), 180);
-    EXPECT_EQ(host->background_colour(), 0x00336699);
-    const pw::rect o = pw::window_rect(owner);
-    EXPECT_EQ(pw::window_rect(b.window).left, o.left + (o.width() - 320) / 2);
-    pt::key_down(b.window, pw::VK_ESCAPE);
-  }, owner);
+  run_box(
+      "借用外观", options,
+      [&](const Box& b) {
+        dui::Ex_Window* host = dui::host_of(b.window);
+        EXPECT_EQ(host->window_alpha(), 180);
+        EXPECT_EQ(host->background_colour(), 0x00336699);
+        const pw::rect o = pw::window_rect(owner);
+        EXPECT_EQ(pw::window_rect(b.window).left, o.left + (o.width() - 320) / 2);
+        pt::key_down(b.window, pw::VK_ESCAPE);
+      },
+      owner);
   pw::destroy(owner);
 }
 
@@ -294,11 +298,14 @@ TEST_F(MessageBoxTest, TheOwnerGetsNoInputWhileTheBoxIsUp) {
   ASSERT_TRUE(owner_host.create(owner, look));
   dui_test::ProbeControl probe;
   probe.create(owner, {10, 10, 100, 100});
-  run_box("模态", {}, [&](const Box& b) {
-    pt::click(owner, {50, 50});
-    pt::key_down(owner, 'A');
-    pt::key_down(b.window, pw::VK_ESCAPE);
-  }, owner);
+  run_box(
+      "模态", {},
+      [&](const Box& b) {
+        pt::click(owner, {50, 50});
+        pt::key_down(owner, 'A');
+        pt::key_down(b.window, pw::VK_ESCAPE);
+      },
+      owner);
   EXPECT_EQ(probe.count(dui::event::left_down), 0);
   EXPECT_EQ(probe.count(pw::WM_KEYDOWN), 0);
   probe.destroy();

@@ -47,10 +47,11 @@ class PopupMenuTest : public dui_test::ControlsFixture {
     dui::framework_options_with_edit_menu(edit_menu).fill_edit_menu(dui::edit_menu_items());
     make_host();
     target = probe(window, {10, 10, 200, 200});
-    host->set_message_hook([this](pw::handle, unsigned message, dui::WParam wparam, dui::LParam lparam) -> dui::LResult {
-      if (message == pw::WM_COMMAND) commands.push_back({int(wparam), lparam});
-      return -1;
-    });
+    host->set_message_hook(
+        [this](pw::handle, unsigned message, dui::WParam wparam, dui::LParam lparam) -> dui::LResult {
+          if (message == pw::WM_COMMAND) commands.push_back({int(wparam), lparam});
+          return -1;
+        });
   }
 
   // Puts the mouse over the owner at a client point.

@@ -1,7 +1,7 @@
 // Ex_ScrollBar: geometry, clamping, arrow auto-repeat, thumb dragging and repaint economy.
 #include "dui/controls/scroll_bar.h"
 
-#include "host_fixture.h"
+#include "controls_fixture.h"
 
 #include <vector>
 
@@ -9,15 +9,19 @@ namespace dui::test {
 namespace {
 
 // A horizontal bar of 100 x 10 at (20, 50) that records what its owner hears.
-class ScrollBarTest : public HostFixture {
+class ScrollBarTest : public dui_test::ControlsFixture {
  protected:
+  void SetUp() override {
+    ControlsFixture::SetUp();
+    make_control_host();
+  }
   void make_bar(ScrollBarOptions options = {}) {
-    ASSERT_NE(bar_.create(window_, left, top, 100, 10, options), nullptr);
+    ASSERT_NE(bar_.create(window, left, top, 100, 10, options), nullptr);
     bar_.owner_routine([this](Ex_Control*, int position) { heard_.push_back(position); });
   }
   void TearDown() override {
     bar_.destroy();
-    HostFixture::TearDown();
+    ControlsFixture::TearDown();
   }
   // Host coordinates of a point of the bar.
   int x(float bar_x) const { return left + int(bar_x); }
@@ -47,7 +51,7 @@ TEST_F(ScrollBarTest, HorizontalLayoutAndThumbLength) {
 TEST_F(ScrollBarTest, VerticalLayout) {
   ScrollBarOptions options;
   options.orientation = 2;
-  ASSERT_NE(bar_.create(window_, 0, 0, 10, 100, options), nullptr);
+  ASSERT_NE(bar_.create(window, 0, 0, 10, 100, options), nullptr);
   EXPECT_EQ(bar_.first_arrow_rect().height, 9);
   EXPECT_EQ(bar_.second_arrow_rect().y, 91);
   EXPECT_EQ(bar_.track_rect().y, 10);
@@ -118,7 +122,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbTellsTheOwnerLiveOrAtRelease) {
     press(x(20), y());  // on the thumb (10 .. 45), 10 pixels into it
     EXPECT_EQ(bar_.pressed_part(), Ex_ScrollBar::thumb);
     const int painted = bar_.paint_count();
-    move(x(42), y());   // thumb start 32: (32 - 10) / (45 / 100)
+    move(x(42), y());  // thumb start 32: (32 - 10) / (45 / 100)
     EXPECT_EQ(bar_.position(), 48);
     EXPECT_GT(bar_.paint_count(), painted);  // the thumb is drawn where it went
     move(x(200), y());

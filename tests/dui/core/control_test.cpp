@@ -1,6 +1,6 @@
 // The control base: bindings, delivery, moving, the tree, composition, hit testing,
 // transitions and destruction.
-#include "host_fixture.h"
+#include "../host_fixture.h"
 
 #include <cstdlib>
 
@@ -18,20 +18,24 @@ class ControlTest : public HostFixture {
   }
 };
 
-TEST_F(ControlTest, RebindingKeepsThePlaceAnd515MatchesOnlyDoubleClicks) {
+TEST_F(ControlTest, RebindingKeepsThePlaceAndTheDoubleClickBindingMatchesOnlyDoubleClicks) {
+  using dui::event::double_click, dui::event::left_down;
   auto c = probe(window, {10, 10, 50, 20});
   std::vector<std::string> calls;
-  c->bind_event(515, Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("A"); }));
-  c->bind_event(513, Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("B"); }));
-  // Replaces A and stays in front of the 513 binding.
-  c->bind_event(515, Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("C"); }));
+  c->bind_event(double_click,
+                Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("A"); }));
+  c->bind_event(left_down,
+                Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("B"); }));
+  // Replaces A and stays in front of the left_down binding.
+  c->bind_event(double_click,
+                Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) { calls.push_back("C"); }));
 
-  dui::fire_event(c.get(), 513, 0, 0);
-  dui::fire_event(c.get(), 513, dui::event::double_click_mark, 0);
-  dui::fire_event(c.get(), 515, 0, 0);  // 515 itself is never a match
+  dui::fire_event(c.get(), left_down, 0, 0);
+  dui::fire_event(c.get(), left_down, dui::event::double_click_mark, 0);
+  dui::fire_event(c.get(), double_click, 0, 0);  // the binding-only code itself is never a match
 
   EXPECT_EQ(calls, (std::vector<std::string>{"B", "C"}));
-  EXPECT_EQ(c->count(513), 2);  // on_event sees both presses as 513
+  EXPECT_EQ(c->count(left_down), 2);  // on_event sees both presses as left_down
 }
 
 TEST_F(ControlTest, OnlyHandlersBoundForPartsGetTheParentFirst) {
@@ -43,7 +47,7 @@ TEST_F(ControlTest, OnlyHandlersBoundForPartsGetTheParentFirst) {
   Ex_Control* plain = nullptr;
   Ex_Control* plain_child = nullptr;
   child->bind_event(dui::event::click, Ex_Control::ChildEventHandler([&](Ex_Control* p, Ex_Control* c, int code,
-                                                                          dui::WParam, dui::LParam lparam) {
+                                                                         dui::WParam, dui::LParam lparam) {
                       got_parent = p;
                       got_control = c;
                       EXPECT_EQ(code, dui::event::click);

@@ -42,9 +42,9 @@ struct ArgbCase {
 
 TEST(ToArgb, SwapsRedAndBlueAndStoresFullAlphaAs254) {
   const ArgbCase cases[] = {
-      {65280, 255, 0xFE00FF00},       {0xFF0000, 255, 0xFE0000FF},     {0xFFFFFF, 0, 0x00FFFFFF},
-      {0xFFFFFF, 255, 0xFEFFFFFF},    {0xFFFFFF, 250, 0xFAFFFFFF},     {0x123456, std::nullopt, 0xFE563412},
-      {0x0000FF, 254, 0xFEFF0000},    {0x000000, 210, 0xD2000000},     {0x000000, 300, 0xFE000000},
+      {65280, 255, 0xFE00FF00},    {0xFF0000, 255, 0xFE0000FF}, {0xFFFFFF, 0, 0x00FFFFFF},
+      {0xFFFFFF, 255, 0xFEFFFFFF}, {0xFFFFFF, 250, 0xFAFFFFFF}, {0x123456, std::nullopt, 0xFE563412},
+      {0x0000FF, 254, 0xFEFF0000}, {0x000000, 210, 0xD2000000}, {0x000000, 300, 0xFE000000},
       {0x000000, -5, 0x00000000},
   };
   for (const ArgbCase& c : cases) EXPECT_EQ(dui::to_argb(c.colour, c.alpha), c.expected) << std::hex << c.colour;
@@ -61,8 +61,8 @@ TEST(ArgbParts, SplitsTheChannels) {
 TEST(IsDark, ThresholdIsBrightness192) {
   EXPECT_FALSE(dui::is_dark(0xFEC0C0C0));
   EXPECT_TRUE(dui::is_dark(0xFEBFBFBF));
-  EXPECT_TRUE(dui::is_dark(0xFF0000FF));   // pure blue is dark
-  EXPECT_FALSE(dui::is_dark(0xFFFFFF00));  // yellow is light
+  EXPECT_TRUE(dui::is_dark(0xFF0000FF));                     // pure blue is dark
+  EXPECT_FALSE(dui::is_dark(0xFFFFFF00));                    // yellow is light
   EXPECT_FALSE(dui::background_is_dark(0, {0, 0, 10, 10}));  // no host
 }
 
@@ -153,8 +153,8 @@ TEST(FillGradient, RunsFromTopToBottomOverOnePixelLess) {
   dui::fill_gradient(graphics, {0, 0, 10, 21}, 0xFF000000, 0xFFFFFFFF);
   EXPECT_LT(gfx::red_of(at(bitmap, 4, 1)), 40);
   EXPECT_GT(gfx::red_of(at(bitmap, 4, 19)), 215);
-  EXPECT_EQ(alpha_at(bitmap, 9, 10), 0);   // the last column stays empty
-  EXPECT_EQ(alpha_at(bitmap, 4, 20), 0);   // and the last row
+  EXPECT_EQ(alpha_at(bitmap, 9, 10), 0);  // the last column stays empty
+  EXPECT_EQ(alpha_at(bitmap, 4, 20), 0);  // and the last row
 }
 
 TEST(SpotGlow, BrightCentreFadingToTheRim) {
@@ -211,9 +211,8 @@ TEST(DrawImageNatural, OwnSizeAtTheCornerOrCentred) {
 
 TEST(DrawNineGrid, CornersKeepTheirSizeEdgesAndCentreStretch) {
   // 9 x 9 picture of 3 x 3 cells, each its own colour.
-  const Argb cell_colour[3][3] = {{0xFF100000, 0xFF200000, 0xFF300000},
-                                  {0xFF400000, 0xFF500000, 0xFF600000},
-                                  {0xFF700000, 0xFF800000, 0xFF900000}};
+  const Argb cell_colour[3][3] = {
+      {0xFF100000, 0xFF200000, 0xFF300000}, {0xFF400000, 0xFF500000, 0xFF600000}, {0xFF700000, 0xFF800000, 0xFF900000}};
   gfx::Bitmap picture(9, 9);
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 9; ++x) picture.set_pixel(x, y, cell_colour[y / 3][x / 3]);
@@ -328,13 +327,13 @@ TEST_F(DrawingTest, GlowAndOutlineDrawAHaloInTheEffectColour) {
     gfx::Bitmap bitmap(80, 30);
     gfx::Graphics graphics(bitmap);
     graphics.set_smoothing(true);
-    dui::draw_text(graphics, {10.9f, 8.9f, 60, 16}, std::string("资源"), dui::default_font(), 0xFF000000, format, effect);
+    dui::draw_text(graphics, {10.9f, 8.9f, 60, 16}, std::string("资源"), dui::default_font(), 0xFF000000, format,
+                   effect);
     painted[effect] = painted_pixels(bitmap);
     if (effect == 4) {
       // Left of the first glyph the outline shows in the default colour for dark text: white.
       bool white_halo = false;
-      for (int y = 8; y < 26; ++y)
-        white_halo |= alpha_at(bitmap, 11, y) > 0 && gfx::red_of(at(bitmap, 11, y)) == 255;
+      for (int y = 8; y < 26; ++y) white_halo |= alpha_at(bitmap, 11, y) > 0 && gfx::red_of(at(bitmap, 11, y)) == 255;
       EXPECT_TRUE(white_halo);
     }
   }

@@ -1,6 +1,6 @@
 // Host painting: the background (skin, opacity, shape, frame), animations timed through the
 // manual clock, the fade-in, the average colour and moves while the host is busy.
-#include "host_fixture.h"
+#include "../host_fixture.h"
 
 #include <atomic>
 #include <thread>
@@ -16,7 +16,8 @@ std::string skin_png(int width, int height) {
   gfx::Bitmap skin(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      skin.set_pixel(x, y, gfx::argb(255, static_cast<std::uint8_t>(40 + x % 200), 90, static_cast<std::uint8_t>(200 - y % 150)));
+      skin.set_pixel(
+          x, y, gfx::argb(255, static_cast<std::uint8_t>(40 + x % 200), 90, static_cast<std::uint8_t>(200 - y % 150)));
     }
   }
   return skin.encode_png();
@@ -112,8 +113,8 @@ TEST_F(HostPaintingTest, AMovingControlReachesTheLayeredWindowAsTheAreaItChanged
 TEST_F(HostPaintingTest, CornerRadiusShapesFrameAndClip) {
   struct Case {
     int radius;
-    bool corner_painted;   // pixel (6, 6): inside the shape
-    bool frame_line;       // pixel (6, 100): the grey frame line over the white skin
+    bool corner_painted;  // pixel (6, 6): inside the shape
+    bool frame_line;      // pixel (6, 100): the grey frame line over the white skin
     bool clip_region;
   };
   for (const Case& c : {Case{0, true, true, true}, Case{1, true, false, false}, Case{7, false, true, true}}) {
@@ -230,8 +231,8 @@ TEST_F(HostPaintingTest, WipesRevealFromTheirEdge) {
     pw::point hidden;  // beyond the revealed part and its 100-line fringe
   };
   // 300 x 400: step 6 reveals 150 columns (or 200 rows) from the starting edge.
-  for (const Case& c : {Case{3, {100, 100}, {290, 100}}, Case{4, {200, 100}, {10, 100}}, Case{5, {150, 150}, {150, 350}},
-                        Case{6, {150, 250}, {150, 50}}}) {
+  for (const Case& c : {Case{3, {100, 100}, {290, 100}}, Case{4, {200, 100}, {10, 100}},
+                        Case{5, {150, 150}, {150, 350}}, Case{6, {150, 250}, {150, 50}}}) {
     make_host(300, 400);
     int shown_alpha = -1, hidden_alpha = -1;
     dui::set_animation_observer([&](const dui::AnimationFrame& f) {
@@ -377,8 +378,8 @@ TEST_F(HostPaintingTest, FadeInKeepsTheHostBusyForFiveStepsAndMovesWaitWithoutSp
   }
   pt::advance_clock(50);
   EXPECT_EQ(host->busy(), 0);
-  EXPECT_EQ(pixel(110, 110), 0xFF0000FFu);             // the control at its new place
-  EXPECT_EQ(pixel(30, 30) & 0xFFFFFFu, 0xFF0000u);     // red background where it was
+  EXPECT_EQ(pixel(110, 110), 0xFF0000FFu);          // the control at its new place
+  EXPECT_EQ(pixel(30, 30) & 0xFFFFFFu, 0xFF0000u);  // red background where it was
 }
 
 TEST_F(HostPaintingTest, WorkerThreadBuildsControlsAndItsMoveWaitsForTheBusyHost) {
@@ -396,7 +397,7 @@ TEST_F(HostPaintingTest, WorkerThreadBuildsControlsAndItsMoveWaitsForTheBusyHost
   worker.join();
   ASSERT_TRUE(finished);
   EXPECT_EQ(c->event_thread, std::this_thread::get_id());  // events ran on the window's thread
-  EXPECT_GT(c->count(dui::event::moved), 1);                // the first answers were refusals
+  EXPECT_GT(c->count(dui::event::moved), 1);               // the first answers were refusals
   EXPECT_EQ(host->busy(), 0);
   EXPECT_EQ(pixel(110, 110), 0xFF0000FFu);
 }
@@ -405,8 +406,8 @@ TEST_F(HostPaintingTest, HostGoneDuringAFadeInLeavesNoTimerBehind) {
   pt::use_manual_clock(true);
   make_host(300, 200);
   host->set_background(std::nullopt, 0x0000FF, dui::background_mode::fade_in);
-  host.reset();              // the window stays, its host goes
-  pt::advance_clock(500);    // the fade timer must not reach the freed host
+  host.reset();            // the window stays, its host goes
+  pt::advance_clock(500);  // the fade timer must not reach the freed host
   EXPECT_TRUE(pw::exists(window));
 }
 

@@ -1,8 +1,12 @@
 // The host window: mouse routing, caption layout, window sizes, border zones, keyboard and
 // focus.
-#include "host_fixture.h"
+#include "../host_fixture.h"
 
 #include "dui/core/host_tooltip.h"
+
+#include <cstddef>
+#include <new>
+#include <thread>
 
 namespace dui_test {
 namespace {
@@ -50,8 +54,9 @@ TEST_F(HostWindowTest, PressAndReleaseOnOneControlClicksIt) {
   pt::mouse_move(window, {30, 30});
   pt::click(window, {30, 30});
   pump();
-  EXPECT_EQ(a->codes({513, 514, dui::event::click}), (std::vector<int>{513, 514, dui::event::click}));
-  EXPECT_EQ(a->last(514)->wparam, wref(a.get()));
+  using dui::event::left_down, dui::event::left_up, dui::event::click;
+  EXPECT_EQ(a->codes({left_down, left_up, click}), (std::vector<int>{left_down, left_up, click}));
+  EXPECT_EQ(a->last(left_up)->wparam, wref(a.get()));
   EXPECT_EQ(a->last(dui::event::click)->wparam, wref(a.get()));
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(host->button_down(), 0);
@@ -89,7 +94,7 @@ TEST_F(HostWindowTest, DoubleClickArrivesAsPressWithMark) {
   pump();
   std::vector<dui::WParam> presses;
   for (const SeenEvent& e : a->seen) {
-    if (e.code == 513) presses.push_back(e.wparam);
+    if (e.code == dui::event::left_down) presses.push_back(e.wparam);
   }
   ASSERT_EQ(presses.size(), 2u);
   EXPECT_NE(presses[0], dui::event::double_click_mark);
@@ -247,7 +252,8 @@ TEST_F(HostWindowTest, DraggingAnywhereButOnAControlMovesTheWindow) {
 TEST_F(HostWindowTest, CaptionLayoutAndMinimumSize) {
   dui::set_caption_parts(probe_caption_parts());
   dui::HostOptions options;
-  options.features = 23;  // icon, title, close, minimise
+  using namespace dui::feature;
+  options.features = icon | title | close_button | minimize_button;
   make_host(600, 400, options);
   ASSERT_EQ(host->caption_buttons().size(), 2u);
   const dui::RectF close = host->caption_buttons()[0]->bounds();
@@ -323,8 +329,8 @@ TEST_F(HostWindowTest, BordersResizeAResizableWindow) {
     pw::point at;
     int cursor;
   };
-  for (const Case& c : {Case{{5, 100}, pw::IDC_SIZEWE}, Case{{200, 3}, pw::IDC_SIZENS}, Case{{395, 295}, pw::IDC_SIZENWSE},
-                        Case{{395, 3}, pw::IDC_SIZENESW}}) {
+  for (const Case& c : {Case{{5, 100}, pw::IDC_SIZEWE}, Case{{200, 3}, pw::IDC_SIZENS},
+                        Case{{395, 295}, pw::IDC_SIZENWSE}, Case{{395, 3}, pw::IDC_SIZENESW}}) {
     send_mouse(pw::WM_MOUSEMOVE, c.at);
     EXPECT_EQ(pw::get_cursor(), pw::load_cursor(c.cursor)) << c.at.x << "," << c.at.y;
     EXPECT_EQ(host->hot(), nullptr);
@@ -332,11 +338,11 @@ TEST_F(HostWindowTest, BordersResizeAResizableWindow) {
   send_mouse(pw::WM_LBUTTONDOWN, {5, 100});
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0], pw::SC_SIZE + pw::WMSZ_LEFT);
-  EXPECT_EQ(a->count(513), 0);
+  EXPECT_EQ(a->count(dui::event::left_down), 0);
 
   send_mouse(pw::WM_MOUSEMOVE, {8, 100});  // no zone: the control gets the mouse
   EXPECT_EQ(host->hot(), a.get());
-  EXPECT_EQ(a->count(512), 1);
+  EXPECT_EQ(a->count(dui::event::mouse_move), 1);
 }
 
 TEST_F(HostWindowTest, TabWithoutFocusStartsAtTheSecondControl) {
@@ -449,6 +455,74 @@ TEST_F(HostWindowTest, DestroyingTheWindowReleasesTheControls) {
   EXPECT_FALSE(a->is_live());
   EXPECT_EQ(a->count(dui::event::destroy), 1);
   EXPECT_EQ(host->window(), 0u);
+}
+
+// A click handler destroys its control and builds another in the very same storage: the host
+// must not take the newcomer for the control it routed the click to.
+TEST_F(HostWindowTest, ANewControlAtAFreedAddressIsNotTheOldOne) {
+  make_host();
+  alignas(ProbeControl) std::byte storage[sizeof(ProbeControl)];
+  auto* first = new (storage) ProbeControl();
+  first->create(window, {20, 20, 50, 50});
+  ProbeControl* second = nullptr;
+  first->bind_event(dui::event::click, [&](Ex_Control*, int, dui::WParam, dui::LParam) {
+    first->~ProbeControl();
+    second = new (storage) ProbeControl();
+    second->create(window, {20, 20, 50, 50});
+  });
+  std::vector<Ex_Control*> clicked;
+  host->set_on_click([&](dui::WindowHandle, Ex_Control* c, dui::WParam, dui::LParam, int) { clicked.push_back(c); });
+
+  pt::mouse_move(window, {30, 30});
+  pt::click(window, {30, 30});
+  pump();
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(storage));
+  EXPECT_TRUE(clicked.empty());  // the clicked control is gone; the newcomer was not clicked
+  EXPECT_EQ(host->hot(), nullptr);
+  EXPECT_EQ(host->focus(), nullptr);
+  pt::mouse_move(window, {31, 31});
+  pump();
+  EXPECT_EQ(second->count(dui::event::mouse_enter), 1);  // the newcomer is entered afresh
+  EXPECT_EQ(host->hot(), second);
+  second->~ProbeControl();
+}
+
+// Payloads of posted messages belong to the host: a window destroyed with messages pending
+// releases them, and the messages find nothing afterwards.
+TEST_F(HostWindowTest, PayloadsOfPendingMessagesGoWithTheWindow) {
+  make_host();
+  auto a = probe(window, {20, 20, 50, 50});
+  pump();
+  ASSERT_EQ(host->pending_payloads(), 0u);
+  a->post_event(dui::event::click, 0, 0);
+  a->invalidate();
+  EXPECT_EQ(host->pending_payloads(), 2u);
+  pw::destroy(window);
+  window = 0;
+  EXPECT_EQ(host->pending_payloads(), 0u);
+  pump();
+  EXPECT_EQ(a->count(dui::event::click), 0);
+}
+
+TEST_F(HostWindowTest, SentPayloadsAreTakenBackAndPostedOnesDeliveredOnce) {
+  make_host();
+  auto a = probe(window, {20, 20, 50, 50});
+  a->answers[dui::event::focus_query] = 7;
+  EXPECT_EQ(a->send_event(dui::event::focus_query, 0, 0), 7);
+  a->post_event(dui::event::click, 0, 0);
+  pump();
+  EXPECT_EQ(a->count(dui::event::click), 1);
+  EXPECT_EQ(host->pending_payloads(), 0u);
+}
+
+// The host's state belongs to the window's thread; a worker that touches it is stopped.
+TEST_F(HostWindowTest, HostOperationsFromAWorkerThreadAreFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the process runs the toolkit's threads
+  make_host();
+  auto a = probe(window, {20, 20, 50, 50});
+  EXPECT_DEATH(std::thread([&] { host->set_focus(a.get(), false); }).join(), "thread contract: Ex_Window::set_focus");
+  EXPECT_DEATH(std::thread([&] { host->invalidate_rect({0, 0, 10, 10}, 0); }).join(), "thread contract");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // string format wrapper.
 #include "dui/core/text_control.h"
 
+#include "../host_fixture.h"
 #include "dui/core/framework.h"
-#include "host_fixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -400,12 +400,14 @@ TEST_F(TextControlTest, LooksInEachState) {
     buttons.push_back(button(window, {float(20 + i * 98), 20, 86, 30}, {.text = captions[i]}));
     buttons.back()->paint(states[i], true);
   }
-  auto glow = button(window, {20, 70, 130, 30}, {.text = "发光文字", .text_colour = 0xFFFFFFFF, .font_size = 14,
-                                                 .text_effect = dui::text_effect::glow});
+  auto glow =
+      button(window, {20, 70, 130, 30},
+             {.text = "发光文字", .text_colour = 0xFFFFFFFF, .font_size = 14, .text_effect = dui::text_effect::glow});
   glow->skip_background = true;
   glow->repaint();
-  auto outline = button(window, {160, 70, 130, 30}, {.text = "描边文字", .text_colour = 0xFFFFFFFF,
-                                                     .font_size = 14, .text_effect = dui::text_effect::outline});
+  auto outline = button(
+      window, {160, 70, 130, 30},
+      {.text = "描边文字", .text_colour = 0xFFFFFFFF, .font_size = 14, .text_effect = dui::text_effect::outline});
   outline->skip_background = true;
   outline->repaint();
   auto pictured = button(window, {300, 70, 200, 30}, {.text = "带图片(&P)"});

@@ -1,5 +1,5 @@
-// Shared pieces of the control and host tests: a control that records its events and paints
-// itself in one colour, and a fixture that puts a host on a fresh window.
+// The one host fixture of the framework's tests: a control that records its events and paints
+// itself in one colour, and a fixture that puts a host on a fresh window and drives its input.
 #pragma once
 
 #include "dui/core/control.h"
@@ -114,8 +114,7 @@ class HostFixture : public ::testing::Test {
   }
 
   // Creates the window and the host. A colour-only background unless the options say more.
-  void make_host(int width = 400, int height = 300, dui::HostOptions options = {},
-                 std::uint32_t style = pw::WS_POPUP) {
+  void make_host(int width = 400, int height = 300, dui::HostOptions options = {}, std::uint32_t style = pw::WS_POPUP) {
     pw::create_params params;
     params.class_name = "HostTestWindow";
     params.title = "host";
@@ -141,8 +140,23 @@ class HostFixture : public ::testing::Test {
     return control;
   }
 
+  // Lets queued messages run, including those the first rounds post.
   static void pump() {
-    for (int i = 0; i < 3; ++i) pw::pump();
+    for (int i = 0; i < 6; ++i) pw::pump();
+  }
+
+  // Mouse input in host-window coordinates, delivered at once.
+  void move(int x, int y) {
+    platform::testing::mouse_move(window, {x, y});
+    pump();
+  }
+  void press(int x, int y, platform::testing::button b = platform::testing::button::left) {
+    platform::testing::mouse_down(window, {x, y}, b);
+    pump();
+  }
+  void release(int x, int y, platform::testing::button b = platform::testing::button::left) {
+    platform::testing::mouse_up(window, {x, y}, b);
+    pump();
   }
 
   // Back-buffer pixel, non-premultiplied.
