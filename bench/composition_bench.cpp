@@ -110,7 +110,7 @@ Tile& ticker() {
   static Tile* made = [] {
     Scene& s = scene();
     s.tiles.push_back(std::make_unique<Tile>());
-    s.tiles.back()->init_control(s.window, dui::RectF{5, 408, 512, 25}, 2, 1);
+    if (s.tiles.back()->init_control(s.window, dui::RectF{5, 408, 512, 25}, dui::kind::text_control, 1) == nullptr) std::abort();
     pw::pump();
     return s.tiles.back().get();
   }();

@@ -128,7 +128,7 @@ void Ex_Window::finish_press(WParam wparam, LParam lparam) {
     notify(pressed, event::click, as_wparam(pressed), lparam, on_click_, lparam);
     // A window that the click opened took the activation meanwhile and the control was told
     // that the mouse left: it does not become hot again here.
-    if (hot_ == nullptr) target = nullptr;
+    if (!hot_) target = nullptr;
   } else {
     if (pressed_ref && pressed->visible_ != 0) {
       // The callback reports the kind of the hovered control, not of the pressed one.

@@ -310,7 +310,7 @@ TEST_F(ListViewTest, SingleSelectionPressSelectsTheRowUnderAStillMouse) {
   press_row(1);  // focus, for the wheel
   move(cell_x(1), row_y(2));
   const int y = row_y(2);
-  pt::mouse_wheel(window_, {cell_x(1), y}, -120);
+  pt::mouse_wheel(window, {cell_x(1), y}, -120);
   pump();
   ASSERT_EQ(list_.first_visible(), 4);
   ASSERT_EQ(list_.hover_row(), 2);
@@ -382,7 +382,7 @@ TEST_F(ListViewTest, KeyboardFocusCueMarksTheCurrentRowOnce) {
   list_.disabled(1);  // drops the focus
   pump();
   list_.disabled(0);
-  host_.set_focus(&list_, true);
+  host->set_focus(&list_, true);
   pump();
   EXPECT_GT(cue_pixels(), 20);
   list_.set_cell_text(2, 1, "改");
