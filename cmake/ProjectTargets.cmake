@@ -54,11 +54,11 @@ function(quenbo_module target folder)
 endfunction()
 
 # One GoogleTest executable whose tests carry a CTest label. Tests run headless.
-#   quenbo_test(NAME name LABEL label SOURCES ... LIBS ... [GBK] [GUI] [TIMEOUT seconds, default 300])
+#   quenbo_test(NAME name LABEL label SOURCES ... LIBS ... [GBK] [GUI] [TIMEOUT seconds, default 300] [LOCK name])
 # GUI tests get a main() that starts the platform's application object first
 # (tests/support/gui_test_main.cpp); the others use GoogleTest's own main().
 function(quenbo_test)
-  cmake_parse_arguments(T "GBK;GUI" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GBK;GUI" "NAME;LABEL;TIMEOUT;LOCK" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -75,6 +75,12 @@ function(quenbo_test)
     quenbo_warnings(${T_NAME})
   endif()
   set(label ${T_LABEL})
+  # Tests that share a LOCK never run at the same time (for example two clusters would race
+  # for the same block of free ports).
+  set(lock)
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK ${T_LOCK})
+  endif()
   if(WIN32)
     set(label windows)  # every test of the Windows build runs under Wine
   endif()
@@ -83,5 +89,5 @@ function(quenbo_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts"
-               TIMEOUT ${T_TIMEOUT})
+               TIMEOUT ${T_TIMEOUT} ${lock})
 endfunction()

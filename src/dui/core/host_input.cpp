@@ -123,12 +123,12 @@ void Ex_Window::finish_press(WParam wparam, LParam lparam) {
   if (pressed != nullptr) call(on_mouse_up_, pressed, wparam, lparam, pressed->kind_);
   pw::release_capture();
   Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
-  const ControlRef target_ref(target);
+  ControlRef target_ref(target);
   if (target == pressed && pressed_ref) {
     notify(pressed, event::click, as_wparam(pressed), lparam, on_click_, lparam);
     // A window that the click opened took the activation meanwhile and the control was told
     // that the mouse left: it does not become hot again here.
-    if (!hot_) target = nullptr;
+    if (!hot_) target_ref.reset();
   } else {
     if (pressed_ref && pressed->visible_ != 0) {
       // The callback reports the kind of the hovered control, not of the pressed one.
