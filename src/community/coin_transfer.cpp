@@ -36,15 +36,13 @@ TransferOutcome run_transfer(Connection* connection, const TransferRequest& requ
   const AccountRow recipient_again = read_account_row(connection, request.recipient);
   if (recipient_again.failed) return TransferOutcome::server_failure;
   if (!recipient_again.found) return TransferOutcome::failed;
-  const std::optional<std::int64_t> recipient_balance =
-      checked_sum(text_to_int(recipient_again.coins), request.amount);
+  const std::optional<std::int64_t> recipient_balance = checked_sum(text_to_int(recipient_again.coins), request.amount);
   if (!recipient_balance) return TransferOutcome::failed;
 
   if (!sql::db_update(connection, sql::balance_update(connection, request.account, balance - request.amount - fee))) {
     return TransferOutcome::server_failure;
   }
-  if (!sql::db_update(connection,
-                      sql::balance_update(connection, request.recipient, *recipient_balance))) {
+  if (!sql::db_update(connection, sql::balance_update(connection, request.recipient, *recipient_balance))) {
     return TransferOutcome::failed;
   }
   // The receipts belong to the transfer: when one is refused (too long, say), nothing moves.
@@ -59,8 +57,8 @@ TransferOutcome run_transfer(Connection* connection, const TransferRequest& requ
 
 }  // namespace
 
-TransferOutcome transfer_coins(Connection* connection, std::string_view account,
-                               std::string_view recipient, std::string_view amount_text) {
+TransferOutcome transfer_coins(Connection* connection, std::string_view account, std::string_view recipient,
+                               std::string_view amount_text) {
   const TransferRequest request{account, recipient, amount_text, text_to_int(amount_text)};
   if (request.amount < 1) return TransferOutcome::amount_below_one;
   TransferOutcome outcome = TransferOutcome::server_failure;
@@ -69,14 +67,10 @@ TransferOutcome transfer_coins(Connection* connection, std::string_view account,
     return outcome == TransferOutcome::done ? TransactionEnd::commit : TransactionEnd::roll_back;
   });
   switch (result) {
-    case TransactionResult::committed:
-      return TransferOutcome::done;
-    case TransactionResult::unconfirmed:
-      return TransferOutcome::unconfirmed;
-    case TransactionResult::abandoned:
-      return TransferOutcome::server_failure;
-    case TransactionResult::rolled_back:
-      break;
+    case TransactionResult::committed: return TransferOutcome::done;
+    case TransactionResult::unconfirmed: return TransferOutcome::unconfirmed;
+    case TransactionResult::abandoned: return TransferOutcome::server_failure;
+    case TransactionResult::rolled_back: break;
   }
   // A transfer whose COMMIT failed changed nothing.
   return outcome == TransferOutcome::done ? TransferOutcome::failed : outcome;

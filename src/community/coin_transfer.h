@@ -26,8 +26,8 @@ enum class TransferOutcome {
 
 // Sends the leading integer of `amount_text` from the account to the recipient. The receipts
 // quote the amount text as typed. Account names compare byte for byte.
-TransferOutcome transfer_coins(Connection* connection, std::string_view account,
-                               std::string_view recipient, std::string_view amount_text);
+TransferOutcome transfer_coins(Connection* connection, std::string_view account, std::string_view recipient,
+                               std::string_view amount_text);
 
 // What the sender is told about the outcome; `error` is db_last_error after the transfer. Empty
 // for silent_failure.

@@ -82,8 +82,7 @@ std::string db_last_statement(const Connection* connection);
 
 // Sees every statement text sent on any connection, with whether the server accepted it.
 // Called on the sending thread while that connection is held. An empty function removes it.
-using StatementObserver =
-    std::function<void(const Connection* connection, std::string_view statement, bool accepted)>;
+using StatementObserver = std::function<void(const Connection* connection, std::string_view statement, bool accepted)>;
 void db_set_statement_observer(StatementObserver observer);
 
 // Outcome of a transaction body: keep its changes or drop them.

@@ -49,7 +49,8 @@ bool rename_file(std::string_view from, std::string_view to) {
 void make_executable(std::string_view gbk_path) {
   using std::filesystem::perms;
   std::error_code error;
-  std::filesystem::permissions(services::native_path(gbk_path), perms::owner_exec | perms::group_exec | perms::others_exec,
+  std::filesystem::permissions(services::native_path(gbk_path),
+                               perms::owner_exec | perms::group_exec | perms::others_exec,
                                std::filesystem::perm_options::add, error);
 }
 
@@ -68,8 +69,8 @@ std::int64_t content_range_start(std::string_view value) {
 // One run of download_file.
 class Download {
  public:
-  Download(std::string_view url, std::string_view file_path, const ProgressRoutine& progress,
-           std::int32_t start_offset, bool resume, const FileCheck& check)
+  Download(std::string_view url, std::string_view file_path, const ProgressRoutine& progress, std::int32_t start_offset,
+           bool resume, const FileCheck& check)
       : url_(url),
         file_path_(file_path),
         partial_path_(std::string(file_path) + std::string(partial_suffix)),

@@ -22,10 +22,9 @@ ChargeOutcome run_charge(Connection* connection, std::string_view reader, std::s
   if (!publisher_row.found || publisher_row.account != publisher) return ChargeOutcome::no_publisher;
   const std::optional<std::int64_t> publisher_coins = checked_sum(text_to_int(publisher_row.coins), 1);
   if (!publisher_coins) return ChargeOutcome::publisher_at_limit;
-  const bool written =
-      sql::db_update(connection, sql::balance_update(connection, reader, coins - 1)) &&
-      sql::db_update(connection, sql::balance_update(connection, publisher, *publisher_coins)) &&
-      sql::db_update(connection, sql::open_receipt_update(connection, reader, publisher));
+  const bool written = sql::db_update(connection, sql::balance_update(connection, reader, coins - 1)) &&
+                       sql::db_update(connection, sql::balance_update(connection, publisher, *publisher_coins)) &&
+                       sql::db_update(connection, sql::open_receipt_update(connection, reader, publisher));
   return written ? ChargeOutcome::charged : ChargeOutcome::failed;
 }
 
@@ -38,15 +37,9 @@ ChargeResult charge_reader(Connection* connection, std::string_view reader, std:
     return result.outcome == ChargeOutcome::charged ? TransactionEnd::commit : TransactionEnd::roll_back;
   });
   switch (ended) {
-    case TransactionResult::committed:
-      result.outcome = ChargeOutcome::charged;
-      break;
-    case TransactionResult::unconfirmed:
-      result.outcome = ChargeOutcome::unconfirmed;
-      break;
-    case TransactionResult::abandoned:
-      result.outcome = ChargeOutcome::failed;
-      break;
+    case TransactionResult::committed: result.outcome = ChargeOutcome::charged; break;
+    case TransactionResult::unconfirmed: result.outcome = ChargeOutcome::unconfirmed; break;
+    case TransactionResult::abandoned: result.outcome = ChargeOutcome::failed; break;
     case TransactionResult::rolled_back:
       // A refused COMMIT charged nothing.
       if (result.outcome == ChargeOutcome::charged) result.outcome = ChargeOutcome::failed;
@@ -82,12 +75,10 @@ OpeningResult pay_for_opening(Connection* connection, std::string_view reader, s
     case ChargeOutcome::no_publisher:
     case ChargeOutcome::unconfirmed:  // the coin has most likely moved: the reader gets the resource
       return {OpeningOutcome::open, {}};
-    case ChargeOutcome::no_coin:
-      return {OpeningOutcome::no_coin, std::string(no_coin_text)};
+    case ChargeOutcome::no_coin: return {OpeningOutcome::no_coin, std::string(no_coin_text)};
     case ChargeOutcome::publisher_at_limit:
       return {OpeningOutcome::publisher_at_limit, std::string(publisher_at_limit_text)};
-    case ChargeOutcome::failed:
-      break;
+    case ChargeOutcome::failed: break;
   }
   return server_failure(connection);
 }

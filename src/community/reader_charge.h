@@ -11,13 +11,13 @@
 namespace community {
 
 enum class ChargeOutcome {
-  charged,       // the coin moved and the receipt was written
-  no_coin,       // the reader's balance, read inside the transaction, is below one
-  no_publisher,  // the publisher is not a member (any more): nothing to pay, nothing written
+  charged,             // the coin moved and the receipt was written
+  no_coin,             // the reader's balance, read inside the transaction, is below one
+  no_publisher,        // the publisher is not a member (any more): nothing to pay, nothing written
   publisher_at_limit,  // the publisher's balance cannot grow by one: nothing written
-  failed,        // the server could not be reached or refused a step: nothing changed;
-                 // db_last_error tells why
-  unconfirmed,   // the answer to the COMMIT was lost: the charge may have been made
+  failed,              // the server could not be reached or refused a step: nothing changed;
+                       // db_last_error tells why
+  unconfirmed,         // the answer to the COMMIT was lost: the charge may have been made
 };
 
 struct ChargeResult {
@@ -33,10 +33,10 @@ ChargeResult charge_reader(Connection* connection, std::string_view reader, std:
 inline constexpr std::string_view official_account = "quenbo";
 
 enum class OpeningOutcome {
-  open,            // free, or the charge was made (or may have been: the reader gets it)
-  no_coin,         // "您的Quenbo币不足，无法打开该资源"
+  open,                // free, or the charge was made (or may have been: the reader gets it)
+  no_coin,             // "您的Quenbo币不足，无法打开该资源"
   publisher_at_limit,  // "该资源发布者的Quenbo币已达上限，无法打开该资源": nothing written
-  server_failure,  // the balance could not be read or the charge not made; the text tells why
+  server_failure,      // the balance could not be read or the charge not made; the text tells why
 };
 
 struct OpeningResult {

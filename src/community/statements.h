@@ -57,8 +57,7 @@ std::string account_select(const Connection* c, std::string_view name);
 // Quenbo币='<coins>' where 账号='<name>'
 Update balance_update(const Connection* c, std::string_view name, std::int64_t coins);
 // The reader's receipt after opening a publisher's resource.
-Update open_receipt_update(const Connection* c, std::string_view account,
-                           std::string_view publisher);
+Update open_receipt_update(const Connection* c, std::string_view account, std::string_view publisher);
 // A new member: 2 coins, no submissions, state 正常, the welcome message.
 Insert account_insert(const Connection* c, std::string_view account, std::string_view password);
 // The new member's row in 审核回执.
@@ -66,16 +65,15 @@ Insert welcome_receipt_insert(const Connection* c, std::string_view account);
 
 // ---- Transfers (amount as the sender typed it) ----
 // The recipient's receipt; addressed by the column ID.
-Update transfer_received_receipt_update(const Connection* c, std::string_view account,
-                                        std::string_view recipient, std::string_view amount);
+Update transfer_received_receipt_update(const Connection* c, std::string_view account, std::string_view recipient,
+                                        std::string_view amount);
 // The sender's receipt.
-Update transfer_sent_receipt_update(const Connection* c, std::string_view account,
-                                    std::string_view recipient, std::string_view amount);
+Update transfer_sent_receipt_update(const Connection* c, std::string_view account, std::string_view recipient,
+                                    std::string_view amount);
 
 // ---- Submissions ----
 Insert submission_insert(const Connection* c, std::string_view account, std::string_view title,
-                         std::string_view description, std::string_view address,
-                         std::string_view category);
+                         std::string_view description, std::string_view address, std::string_view category);
 // 正在审核的资源='1' where ID='<account>'
 Update under_review_update(const Connection* c, std::string_view account);
 Update submission_receipt_update(const Connection* c, std::string_view account);
@@ -88,7 +86,7 @@ std::string stats_state_select(const Connection* c, std::string_view site_id);
 // SID='<sid>',PV='<views>' where SID='<sid>'
 Update page_views_update(const Connection* c, std::string_view site_id, std::int64_t views);
 // SID, IP and the date as month + "月" + day.
-Insert visit_address_insert(const Connection* c, std::string_view site_id,
-                            std::string_view address, int month, int day);
+Insert visit_address_insert(const Connection* c, std::string_view site_id, std::string_view address, int month,
+                            int day);
 
 }  // namespace community::sql

@@ -14,15 +14,13 @@ namespace {
 std::string with_quotes(std::string_view delimiter) {
   static constexpr std::string_view kQuoteWord = "#引号";
   std::string out(delimiter);
-  for (std::size_t at = out.find(kQuoteWord); at != std::string::npos;
-       at = out.find(kQuoteWord, at + 1)) {
+  for (std::size_t at = out.find(kQuoteWord); at != std::string::npos; at = out.find(kQuoteWord, at + 1)) {
     out.replace(at, kQuoteWord.size(), "\"");
   }
   return out;
 }
 
-std::size_t find_from(std::string_view text, std::string_view what, std::size_t from,
-                      bool ignore_case) {
+std::size_t find_from(std::string_view text, std::string_view what, std::size_t from, bool ignore_case) {
   return ignore_case ? platform::text::find_ignoring_ascii_case(text, what, from) : text.find(what, from);
 }
 
@@ -46,8 +44,8 @@ std::string fetch_page(const VisitCounterSettings& settings) {
 
 }  // namespace
 
-std::string text_between(std::string_view text, std::string_view left, std::string_view right,
-                         std::size_t start, bool ignore_case) {
+std::string text_between(std::string_view text, std::string_view left, std::string_view right, std::size_t start,
+                         bool ignore_case) {
   const std::string l = with_quotes(left);
   const std::string r = with_quotes(right);
   std::size_t p = find_from(text, l, start, ignore_case);
@@ -71,8 +69,7 @@ std::string VisitCounter::count(std::string_view site_id) {
   Connection* stats = connection_.get();
 
   std::string page_views, stored_address, state;
-  read_first(stats, sql::stats_account_select(stats, site_id),
-             {{"PV", &page_views}, {"IP", &stored_address}});
+  read_first(stats, sql::stats_account_select(stats, site_id), {{"PV", &page_views}, {"IP", &stored_address}});
   read_first(stats, sql::stats_state_select(stats, site_id), {{"状态", &state}});
   if (state != "正常") return std::string(site_id);
 

@@ -38,8 +38,8 @@ TEST(CommunityDatabase, DemoDataReadsBackAsGbkThroughTheCatalogue) {
   EXPECT_EQ(first_value(c, sql::stats_account_select(c, deployment::stats_site_id), "PV"), "0");
 
   std::int64_t resources = 0;
-  for (sql::Category category : {sql::Category::featured, sql::Category::source_code,
-                                 sql::Category::software_tools, sql::Category::offers}) {
+  for (sql::Category category :
+       {sql::Category::featured, sql::Category::source_code, sql::Category::software_tools, sql::Category::offers}) {
     const std::string table(sql::category_table(category));
     std::string count;
     db_execute(c, sql::category_count(category));

@@ -55,14 +55,14 @@ TEST_F(DataStoreServers, ConnectsToTheFirstServerOfTheListThatAnswers) {
     bool connects;
   };
   const Case cases[] = {
-      {"127.0.0.1", true, true},                            // one address, as always
+      {"127.0.0.1", true, true},  // one address, as always
       {"127.0.0.1", false, false},
-      {"127.0.0.1:LIVE", false, true},                      // the entry's port wins
-      {"127.0.0.1:DEAD,127.0.0.1:LIVE", false, true},       // past a server that is down
+      {"127.0.0.1:LIVE", false, true},                 // the entry's port wins
+      {"127.0.0.1:DEAD,127.0.0.1:LIVE", false, true},  // past a server that is down
       {"127.0.0.1:DEAD,127.0.0.1", true, true},
-      {" , 127.0.0.1:LIVE ,", false, true},                 // blanks and empty entries
+      {" , 127.0.0.1:LIVE ,", false, true},  // blanks and empty entries
       {"127.0.0.1:DEAD,127.0.0.1:DEAD", true, false},
-      {"127.0.0.1:LIVEx,127.0.0.1:DEAD", true, false},      // a bad port reaches nobody
+      {"127.0.0.1:LIVEx,127.0.0.1:DEAD", true, false},  // a bad port reaches nobody
       {"127.0.0.1:0", true, false},
       {"127.0.0.1:99999", true, false},
       {",", true, false},

@@ -42,9 +42,7 @@ class DataStoreSession : public ::testing::Test {
   // Cuts the connection's session from another connection, as the server does when it goes.
   void cut(const std::string& id) { ASSERT_TRUE(db_execute(admin.get(), "KILL CONNECTION " + id)); }
   std::string coins() { return db.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='alice'"); }
-  bool set_coins(int n) {
-    return sql::db_update(connection.get(), sql::balance_update(connection.get(), "alice", n));
-  }
+  bool set_coins(int n) { return sql::db_update(connection.get(), sql::balance_update(connection.get(), "alice", n)); }
 
   ScratchDatabase db;
   ConnectionPtr connection;
@@ -96,7 +94,7 @@ TEST_F(DataStoreSession, ACommitWithoutAnAnswerIsReportedUnconfirmedAndNotRunAga
   });
   EXPECT_EQ(result, TransactionResult::unconfirmed);
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(coins(), "10");  // this time the server dropped it with the session
+  EXPECT_EQ(coins(), "10");   // this time the server dropped it with the session
   EXPECT_TRUE(set_coins(6));  // and the connection works again
 }
 

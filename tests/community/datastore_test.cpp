@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,11 +31,11 @@ class DataStore : public ::testing::Test {
 
   // Three resources, newest first: 新 (with a NULL description), 中, 旧.
   void add_three_resources() {
-    ASSERT_TRUE(db.run(
-        "INSERT INTO 精品资源 (ID, 标题, 更新时间, 说明, 地址) VALUES "
-        "('a', '旧', '2024-01-01 10:00:00', '说明旧', 'http://old'),"
-        "('b', '新', '2024-03-01 10:00:00', NULL, 'http://new'),"
-        "('c', '中', '2024-02-01 10:00:00', '说明中', 'http://mid');"))
+    ASSERT_TRUE(
+        db.run("INSERT INTO 精品资源 (ID, 标题, 更新时间, 说明, 地址) VALUES "
+               "('a', '旧', '2024-01-01 10:00:00', '说明旧', 'http://old'),"
+               "('b', '新', '2024-03-01 10:00:00', NULL, 'http://new'),"
+               "('c', '中', '2024-02-01 10:00:00', '说明中', 'http://mid');"))
         << db.error();
   }
 
@@ -224,12 +224,12 @@ TEST_F(DataStore, ObserverSeesEveryStatementWithItsOutcome) {
 TEST_F(DataStore, HostileGbkValuesAreStoredByteForByteAndTouchNoOtherRow) {
   ASSERT_TRUE(db.run("INSERT INTO Quenbo登录验证 (账号, 密码, Quenbo币) VALUES ('bystander', 'pw', '50');"));
   const std::string values[] = {
-      "\xD5\x5C",               // a character whose second byte is the backslash
-      "\xD5\x5C'",              // ... followed by a quote
+      "\xD5\x5C",   // a character whose second byte is the backslash
+      "\xD5\x5C'",  // ... followed by a quote
       "it's",
       "back\\slash\\",
       "' OR '1'='1",
-      "\xBF\x5C' OR '1'='1",    // 0xBF 0x5C is a character; the quote after it is a quote
+      "\xBF\x5C' OR '1'='1",  // 0xBF 0x5C is a character; the quote after it is a quote
       "\xC3\xFB\"\n\r\x1A%_",
   };
   for (const std::string& value : values) {
@@ -303,27 +303,32 @@ TEST_F(DataStore, TransactionCommitsOrRollsBackAsTheBodySays) {
   auto set_balance = [&](int coins) {
     return sql::db_update(connection.get(), sql::balance_update(connection.get(), "alice", coins));
   };
-  EXPECT_EQ(db_transaction(connection.get(), [&] {
-    set_balance(1);
-    return TransactionEnd::roll_back;
-  }), TransactionResult::rolled_back);
+  EXPECT_EQ(db_transaction(connection.get(),
+                           [&] {
+                             set_balance(1);
+                             return TransactionEnd::roll_back;
+                           }),
+            TransactionResult::rolled_back);
   EXPECT_EQ(db.value("select Quenbo币 from Quenbo登录验证 where 账号='alice'"), "10");
 
   // A refused statement that retrying cannot help: rolled back once, its error kept.
   int runs = 0;
-  EXPECT_EQ(db_transaction(connection.get(), [&] {
-    ++runs;
-    set_balance(2);
-    return db_execute(connection.get(), "select 没有的列 from Quenbo盒子设置") ? TransactionEnd::commit
-                                                                     : TransactionEnd::roll_back;
-  }), TransactionResult::rolled_back);
+  EXPECT_EQ(db_transaction(connection.get(),
+                           [&] {
+                             ++runs;
+                             set_balance(2);
+                             return db_execute(connection.get(), "select 没有的列 from Quenbo盒子设置")
+                                        ? TransactionEnd::commit
+                                        : TransactionEnd::roll_back;
+                           }),
+            TransactionResult::rolled_back);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(db_last_error(connection.get()), 1054u);
   EXPECT_EQ(db.value("select Quenbo币 from Quenbo登录验证 where 账号='alice'"), "10");
 
-  EXPECT_EQ(db_transaction(connection.get(), [&] {
-    return set_balance(3) ? TransactionEnd::commit : TransactionEnd::roll_back;
-  }), TransactionResult::committed);
+  EXPECT_EQ(db_transaction(connection.get(),
+                           [&] { return set_balance(3) ? TransactionEnd::commit : TransactionEnd::roll_back; }),
+            TransactionResult::committed);
   EXPECT_EQ(db.value("select Quenbo币 from Quenbo登录验证 where 账号='alice'"), "3");
 }
 
@@ -337,17 +342,18 @@ TEST_F(DataStore, DeadlockedTransactionIsRunAgainAndNoCoinIsLost) {
   auto add_to_both = [&](Connection* c, const char* first, const char* second) {
     bool first_round = true;
     return db_transaction(c, [&] {
-      ++runs;
-      const auto add = [&](const char* who) {
-        return db_execute(c, std::string("update Quenbo登录验证 set Quenbo币=Quenbo币+1 where 账号='") + who + "'");
-      };
-      if (!add(first)) return TransactionEnd::roll_back;
-      if (first_round) {
-        first_round = false;
-        both_hold_one_row.arrive_and_wait();
-      }
-      return add(second) ? TransactionEnd::commit : TransactionEnd::roll_back;
-    }) == TransactionResult::committed;
+             ++runs;
+             const auto add = [&](const char* who) {
+               return db_execute(c,
+                                 std::string("update Quenbo登录验证 set Quenbo币=Quenbo币+1 where 账号='") + who + "'");
+             };
+             if (!add(first)) return TransactionEnd::roll_back;
+             if (first_round) {
+               first_round = false;
+               both_hold_one_row.arrive_and_wait();
+             }
+             return add(second) ? TransactionEnd::commit : TransactionEnd::roll_back;
+           }) == TransactionResult::committed;
   };
   bool committed_a = false, committed_b = false;
   std::thread a([&] { committed_a = add_to_both(connection.get(), "x", "y"); });
@@ -365,8 +371,17 @@ TEST(TextNumbers, LeadingDecimalIntegerAndPlainDecimal) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   const std::pair<const char*, std::int64_t> cases[] = {
-      {"42", 42}, {"-7", -7}, {"+3", 3}, {"  12abc", 12}, {"1.5", 1}, {"abc", 0}, {"", 0},
-      {"-", 0}, {"0x10", 0}, {"99999999999999999999", kMax}, {"-99999999999999999999", kMin},
+      {"42", 42},
+      {"-7", -7},
+      {"+3", 3},
+      {"  12abc", 12},
+      {"1.5", 1},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"0x10", 0},
+      {"99999999999999999999", kMax},
+      {"-99999999999999999999", kMin},
       {"币5", 0},
   };
   for (const auto& [text, number] : cases) EXPECT_EQ(text_to_int(text), number) << text;

@@ -16,8 +16,8 @@ using community::Connection;
 namespace sql = community::sql;
 using test_support::ScratchDatabase;
 
-constexpr unsigned kTableAccessDenied = 1142;   // ER_TABLEACCESS_DENIED_ERROR
-constexpr unsigned kColumnAccessDenied = 1143;  // ER_COLUMNACCESS_DENIED_ERROR
+constexpr unsigned kTableAccessDenied = 1142;     // ER_TABLEACCESS_DENIED_ERROR
+constexpr unsigned kColumnAccessDenied = 1143;    // ER_COLUMNACCESS_DENIED_ERROR
 constexpr unsigned kDatabaseAccessDenied = 1044;  // ER_DBACCESS_DENIED_ERROR
 constexpr unsigned kPrivilegeDenied = 1227;       // ER_SPECIFIC_ACCESS_DENIED_ERROR
 constexpr unsigned kUserAccessDenied = 1045;      // ER_ACCESS_DENIED_ERROR
@@ -26,14 +26,14 @@ class DeploymentAccountTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(db_.ok()) << db_.error();
-    ASSERT_TRUE(db_.run(
-        "INSERT INTO Quenbo盒子设置 (语句, 公告, 更新内容, 下载地址, 版本) VALUES "
-        "('0', '公告', '说明', 'http://127.0.0.1/new', '1.7');\n"
-        "INSERT INTO Quenbo登录验证 (账号, 密码, Quenbo币, 投稿量, 帐号状态, 回执消息) VALUES "
-        "('alice1', 'secret1', '10', '3', '正常', ''), ('bob001', 'secret2', '5', '0', '正常', '');\n"
-        "INSERT INTO 精品资源 (ID, 标题, 说明, 地址) VALUES ('alice1', '标题', '说明', 'http://127.0.0.1/r');\n"
-        "INSERT INTO Tallyx账号数据 (SID, PV, IP) VALUES ('Tallyx12345678', '7', '1.2.3.4');\n"
-        "INSERT INTO 统计状态 (SID, 状态) VALUES ('Tallyx12345678', '正常');\n"))
+    ASSERT_TRUE(
+        db_.run("INSERT INTO Quenbo盒子设置 (语句, 公告, 更新内容, 下载地址, 版本) VALUES "
+                "('0', '公告', '说明', 'http://127.0.0.1/new', '1.7');\n"
+                "INSERT INTO Quenbo登录验证 (账号, 密码, Quenbo币, 投稿量, 帐号状态, 回执消息) VALUES "
+                "('alice1', 'secret1', '10', '3', '正常', ''), ('bob001', 'secret2', '5', '0', '正常', '');\n"
+                "INSERT INTO 精品资源 (ID, 标题, 说明, 地址) VALUES ('alice1', '标题', '说明', 'http://127.0.0.1/r');\n"
+                "INSERT INTO Tallyx账号数据 (SID, PV, IP) VALUES ('Tallyx12345678', '7', '1.2.3.4');\n"
+                "INSERT INTO 统计状态 (SID, 状态) VALUES ('Tallyx12345678', '正常');\n"))
         << db_.error();
     member_ = db_.connect();
     ASSERT_NE(member_, nullptr);
@@ -92,15 +92,18 @@ TEST_F(DeploymentAccountTest, StatementsAnAttackerWouldSendAreRefusedAndChangeNo
   const std::string members = "SELECT COUNT(*) FROM Quenbo登录验证";
   const std::string stats = "SELECT CONCAT_WS('|', SID, PV, IP) FROM Tallyx账号数据";
   const Case cases[] = {
-      {"update Quenbo盒子设置 set 下载地址='http://attacker.example/x' where 语句='0'", address, "http://127.0.0.1/new"},
-      {"insert into Quenbo盒子设置 set 语句='1',下载地址='http://attacker.example/x'", "SELECT COUNT(*) FROM Quenbo盒子设置", "1"},
+      {"update Quenbo盒子设置 set 下载地址='http://attacker.example/x' where 语句='0'", address,
+       "http://127.0.0.1/new"},
+      {"insert into Quenbo盒子设置 set 语句='1',下载地址='http://attacker.example/x'",
+       "SELECT COUNT(*) FROM Quenbo盒子设置", "1"},
       {"update Quenbo登录验证 set 密码='123456' where 账号='alice1'", alice, alice_row},
       {"update Quenbo登录验证 set 帐号状态='封禁' where 账号='alice1'", alice, alice_row},
       {"update Quenbo登录验证 set 投稿量='99' where 账号='alice1'", alice, alice_row},
       {"update Quenbo登录验证 set ID='bob001' where 账号='alice1'", alice, alice_row},
       {"insert into Quenbo登录验证 set 账号='mallory',密码='123456',ID='alice1'", members, "2"},
       {"update 精品资源 set 地址='http://attacker.example/r'", resources, "1http://127.0.0.1/r"},
-      {"insert into 精品资源 set ID='quenbo',标题='t',地址='http://attacker.example/r'", resources, "1http://127.0.0.1/r"},
+      {"insert into 精品资源 set ID='quenbo',标题='t',地址='http://attacker.example/r'", resources,
+       "1http://127.0.0.1/r"},
       {"delete from 精品资源", resources, "1http://127.0.0.1/r"},
       {"delete from Quenbo登录验证", members, "2"},
       {"drop table 精品资源", resources, "1http://127.0.0.1/r"},
@@ -131,8 +134,8 @@ TEST_F(DeploymentAccountTest, ReadingOtherDatabasesIsRefused) {
 
 TEST_F(DeploymentAccountTest, ARegistrationGetsTheRegistrationValuesWhateverItSays) {
   ASSERT_TRUE(community::db_execute(member(),
-                                 "insert into Quenbo登录验证 set 账号='mallory',密码='123456',Quenbo币='1000000',"
-                                 "投稿量='50',帐号状态='正常',回执消息='我的'"));
+                                    "insert into Quenbo登录验证 set 账号='mallory',密码='123456',Quenbo币='1000000',"
+                                    "投稿量='50',帐号状态='正常',回执消息='我的'"));
   EXPECT_EQ(db_.value("SELECT CONCAT_WS('|', Quenbo币, 投稿量, 帐号状态, 正在审核的资源, ID, 回执消息) "
                       "FROM Quenbo登录验证 WHERE 账号='mallory'"),
             "2|0|正常|0|mallory|我的");

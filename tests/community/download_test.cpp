@@ -44,13 +44,14 @@ class DownloadTest : public ::testing::Test {
     path_ = dir_ + "/Quenbo资源社区1.8";
     ASSERT_TRUE(server_.listening());
   }
-  void TearDown() override {
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   std::int32_t download(const std::string& url, std::int32_t offset = 0, bool resume = false) {
     const community::DownloadResult result = community::download_file(
-        url, path_, [this](std::int32_t t, std::int32_t d, std::int32_t e, std::int32_t r) { calls_.push_back({t, d, e, r}); },
+        url, path_,
+        [this](std::int32_t t, std::int32_t d, std::int32_t e, std::int32_t r) {
+          calls_.push_back({t, d, e, r});
+        },
         offset, resume);
     if (!result.message.empty()) messages_.push_back(result.message);
     return result.code;
@@ -156,9 +157,11 @@ TEST_F(DownloadTest, IncompleteDownloadsAreNeverSavedAsTheProgram) {
     HttpReply reply;
     std::string message;
   } cases[] = {
-      {"error page", {.status = 404, .reason = "Not Found", .body = "<html>not found</html>"},
+      {"error page",
+       {.status = 404, .reason = "Not Found", .body = "<html>not found</html>"},
        "更新服务器没有提供更新文件（HTTP 404），请稍后重试"},
-      {"redirect page", {.status = 302, .reason = "Found", .body = "<html>moved</html>"},
+      {"redirect page",
+       {.status = 302, .reason = "Found", .body = "<html>moved</html>"},
        "更新服务器没有提供更新文件（HTTP 302），请稍后重试"},
       {"cut-off body", {.body = body_of(25000), .cut_after = 12000}, incomplete},
       {"empty body", {.body = ""}, incomplete},

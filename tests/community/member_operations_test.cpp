@@ -70,10 +70,12 @@ TEST_F(MemberOperationsTest, LogInChecksLengthAccountPasswordAndState) {
 }
 
 TEST_F(MemberOperationsTest, LogInNeedsTheSameBytesWhereTheServerIgnoresCase) {
-  ASSERT_TRUE(db_.run("ALTER TABLE Quenbo登录验证 MODIFY 账号 VARCHAR(64) CHARACTER SET gbk COLLATE gbk_chinese_ci NOT NULL;"))
+  ASSERT_TRUE(
+      db_.run("ALTER TABLE Quenbo登录验证 MODIFY 账号 VARCHAR(64) CHARACTER SET gbk COLLATE gbk_chinese_ci NOT NULL;"))
       << db_.error();
   add_member("alice01", "secret1", 3);
-  EXPECT_EQ(community::check_log_in(connection(), "ALICE01", "secret1").outcome, community::LogInOutcome::no_such_account);
+  EXPECT_EQ(community::check_log_in(connection(), "ALICE01", "secret1").outcome,
+            community::LogInOutcome::no_such_account);
 }
 
 TEST(MemberOperationsOffline, WithoutAConnectionLogInAndRegistrationSayTheServerIsOutOfReach) {
@@ -129,7 +131,8 @@ TEST_F(MemberOperationsTest, TransferOutcomesFollowTheChecksAndOnlyDoneMovesCoin
   EXPECT_EQ(community::transfer_coins(connection(), "alice01", "bobby01", "3"), community::TransferOutcome::done);
   EXPECT_EQ(column("alice01", "Quenbo币"), "6");  // the amount and the fee of one
   EXPECT_EQ(column("bobby01", "Quenbo币"), "4");
-  EXPECT_EQ(community::transfer_coins(connection(), "ghost01", "bobby01", "3"), community::TransferOutcome::silent_failure);
+  EXPECT_EQ(community::transfer_coins(connection(), "ghost01", "bobby01", "3"),
+            community::TransferOutcome::silent_failure);
 }
 
 TEST(TransferMessage, EachOutcomeHasItsText) {

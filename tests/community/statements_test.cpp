@@ -66,8 +66,7 @@ TEST(StatementCatalogue, EveryStatementIsSentExactlyAsCatalogued) {
        send(sql::submission_receipt_update(c, "alice"))},
       {"select * from Tallyx账号数据 where SID='10001'", execute(sql::stats_account_select(c, "10001"))},
       {"select * from 统计状态 where SID='10001'", execute(sql::stats_state_select(c, "10001"))},
-      {"update Tallyx账号数据 set SID='10001',PV='42' where SID='10001'",
-       send(sql::page_views_update(c, "10001", 42))},
+      {"update Tallyx账号数据 set SID='10001',PV='42' where SID='10001'", send(sql::page_views_update(c, "10001", 42))},
       {"insert into TallyxIP数据库 set SID='10001',IP='1.2.3.4',日期='9月21'",
        send(sql::visit_address_insert(c, "10001", "1.2.3.4", 9, 21))},
   };
@@ -91,10 +90,8 @@ TEST(StatementCatalogue, ValuesAreEscapedAlikeWithOrWithoutAConnection) {
   ConnectionPtr connection = db.connect();
   ASSERT_TRUE(connection);
   const std::pair<const char*, const char*> cases[] = {
-      {"o'neil", "o\\'neil"},
-      {"a\\b", "a\\\\b"},
-      {"\xD5\x5C", "\xD5\x5C"},          // a whole GBK character stays as it is
-      {"\xBF'", "\\\xBF\\'"},            // a lone lead byte is escaped before the quote
+      {"o'neil", "o\\'neil"}, {"a\\b", "a\\\\b"}, {"\xD5\x5C", "\xD5\x5C"},  // a whole GBK character stays as it is
+      {"\xBF'", "\\\xBF\\'"},  // a lone lead byte is escaped before the quote
       {"x\"\n", "x\\\"\\n"},
   };
   for (const auto& [value, escaped] : cases) {

@@ -20,12 +20,8 @@ TEST(TextBetween, Cases) {
     const char* right;
     const char* expected;
   } cases[] = {
-      {"a[b]c", "[", "]", "b"},
-      {"a]b[c", "[", "]", ""},
-      {"x=\"one\" y=\"two\"", "#引号", "#引号", "one"},
-      {"no brackets", "[", "]", ""},
-      {"[]", "[", "]", ""},
-      {"您的IP是：[1.2.3.4] 来自：本地", "[", "]", "1.2.3.4"},
+      {"a[b]c", "[", "]", "b"},      {"a]b[c", "[", "]", ""}, {"x=\"one\" y=\"two\"", "#引号", "#引号", "one"},
+      {"no brackets", "[", "]", ""}, {"[]", "[", "]", ""},    {"您的IP是：[1.2.3.4] 来自：本地", "[", "]", "1.2.3.4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -44,17 +40,17 @@ class CountVisit : public ::testing::Test {
     ASSERT_TRUE(db_.ok()) << db_.error();
     ASSERT_TRUE(page_.listening());
     platform::services::testing::set_local_date(platform::services::LocalDate{2026, 9, 21});
-    settings_.database = {db_.server().host, db_.server().user, db_.server().password, db_.name(),
-                          db_.server().port};
+    settings_.database = {db_.server().host, db_.server().user, db_.server().password, db_.name(), db_.server().port};
     settings_.ip_page_url = page_.url("/ip");
   }
   void TearDown() override { platform::services::testing::set_local_date(std::nullopt); }
 
   void site(const char* pv, const char* ip, const char* state) {
-    ASSERT_TRUE(db_.run(std::string("INSERT INTO Tallyx账号数据 (SID, PV, IP) VALUES ('") + kSite +
-                        "','" + pv + "','" + ip + "');\n"
-                        "INSERT INTO 统计状态 (SID, 状态) VALUES ('" + kSite + "','" + state +
-                        "');\n"))
+    ASSERT_TRUE(db_.run(std::string("INSERT INTO Tallyx账号数据 (SID, PV, IP) VALUES ('") + kSite + "','" + pv + "','" +
+                        ip +
+                        "');\n"
+                        "INSERT INTO 统计状态 (SID, 状态) VALUES ('" +
+                        kSite + "','" + state + "');\n"))
         << db_.error();
   }
   void page_shows(const std::string& address) {
@@ -63,9 +59,7 @@ class CountVisit : public ::testing::Test {
     page_.serve("/ip", reply);
   }
   std::string pv() { return db_.value("SELECT PV FROM Tallyx账号数据"); }
-  std::string logged() {
-    return db_.value("SELECT GROUP_CONCAT(CONCAT(SID,'|',IP,'|',日期)) FROM TallyxIP数据库");
-  }
+  std::string logged() { return db_.value("SELECT GROUP_CONCAT(CONCAT(SID,'|',IP,'|',日期)) FROM TallyxIP数据库"); }
 
   ScratchDatabase db_;
   test_support::HttpTestServer page_;

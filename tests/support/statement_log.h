@@ -15,11 +15,12 @@ class StatementLog {
  public:
   // Starts recording; with a connection, only its statements.
   void start(const community::Connection* only = nullptr) {
-    community::db_set_statement_observer([this, only](const community::Connection* sender, std::string_view text, bool) {
-      if (only != nullptr && sender != only) return;
-      std::lock_guard lock(mutex_);
-      texts_.emplace_back(text);
-    });
+    community::db_set_statement_observer(
+        [this, only](const community::Connection* sender, std::string_view text, bool) {
+          if (only != nullptr && sender != only) return;
+          std::lock_guard lock(mutex_);
+          texts_.emplace_back(text);
+        });
   }
   void stop() { community::db_set_statement_observer({}); }
 

@@ -43,7 +43,8 @@ ScratchDatabase::ScratchDatabase(Contents contents)
   // The deployment account is named after the database: one per scratch database.
   server_.user = name_;
   server_.password = "member-" + name_;
-  admin_ = community::db_connect(admin_server_.host, admin_server_.user, admin_server_.password, "", admin_server_.port);
+  admin_ =
+      community::db_connect(admin_server_.host, admin_server_.user, admin_server_.password, "", admin_server_.port);
   if (!admin_) {
     error_ = "the test database server on 127.0.0.1:" + std::to_string(admin_server_.port) +
              " does not answer; run the tests through scripts/test";
@@ -71,7 +72,8 @@ community::ConnectionPtr ScratchDatabase::connect() const {
 }
 
 community::ConnectionPtr ScratchDatabase::connect_as_administrator() const {
-  return community::db_connect(admin_server_.host, admin_server_.user, admin_server_.password, name_, admin_server_.port);
+  return community::db_connect(admin_server_.host, admin_server_.user, admin_server_.password, name_,
+                               admin_server_.port);
 }
 
 bool ScratchDatabase::run(std::string_view sql) {
@@ -85,8 +87,8 @@ bool ScratchDatabase::run(std::string_view sql) {
     statement.pop_back();  // the newline
     statement.pop_back();  // the semicolon
     if (!community::db_execute(admin_.get(), statement)) {
-      error_ = "refused (" + std::to_string(community::db_last_error(admin_.get())) + "): " +
-               platform::text::gbk_to_utf8(statement);
+      error_ = "refused (" + std::to_string(community::db_last_error(admin_.get())) +
+               "): " + platform::text::gbk_to_utf8(statement);
       return false;
     }
     statement.clear();

@@ -25,7 +25,9 @@ bool sign_update(const std::string& arguments) {
 
 }  // namespace
 
-std::string test_update_key_file() { return std::string(QUENBO_SOURCE_DIR) + "/tests/support/update_key/test_update_key.pem"; }
+std::string test_update_key_file() {
+  return std::string(QUENBO_SOURCE_DIR) + "/tests/support/update_key/test_update_key.pem";
+}
 
 std::string test_update_public_key() {
   std::string key = read_whole(std::string(QUENBO_SOURCE_DIR) + "/tests/support/update_key/test_update_key.pub");

@@ -87,8 +87,8 @@ std::shared_ptr<MysqlHandle> open_server(const ConnectAddress& address, const Se
   // The library's own reconnection would replay a statement whose answer was lost.
   mysql_options(mysql, MYSQL_OPT_RECONNECT, &no_reconnect);
   const char* database = address.database.empty() ? nullptr : address.database.c_str();
-  if (!mysql_real_connect(mysql, server.host.c_str(), address.user.c_str(), address.password.c_str(),
-                          database, server.port, nullptr, 0)) {
+  if (!mysql_real_connect(mysql, server.host.c_str(), address.user.c_str(), address.password.c_str(), database,
+                          server.port, nullptr, 0)) {
     return nullptr;
   }
   return handle;
@@ -112,8 +112,7 @@ void ConnectionDeleter::operator()(Connection* connection) const {
 
 ConnectionPtr db_connect(std::string_view host, std::string_view user, std::string_view password,
                          std::string_view database, unsigned port) {
-  ConnectAddress address{parse_servers(host, port), std::string(user), std::string(password),
-                         std::string(database)};
+  ConnectAddress address{parse_servers(host, port), std::string(user), std::string(password), std::string(database)};
   std::size_t server = 0;
   std::shared_ptr<MysqlHandle> handle = open_handle(address, 0, server);
   if (!handle) return nullptr;
@@ -180,8 +179,7 @@ std::string insert_text(std::string_view table, std::string_view assignments) {
   return text;
 }
 
-std::string update_text(std::string_view table, std::string_view assignments,
-                        std::string_view condition) {
+std::string update_text(std::string_view table, std::string_view assignments, std::string_view condition) {
   std::string text = "update ";
   text.append(table).append(" set ").append(assignments);
   if (!condition.empty()) text.append(" where ").append(condition);
@@ -193,8 +191,7 @@ std::string db_escape(const Connection* connection, std::string_view value) {
   unsigned long length;
   if (connection) {
     ConnectionLock lock(connection->mutex);
-    length = mysql_real_escape_string(&connection->handle->mysql, escaped.data(), value.data(),
-                                      value.size());
+    length = mysql_real_escape_string(&connection->handle->mysql, escaped.data(), value.data(), value.size());
   } else {
     length = mysql_real_escape_string(detached_gbk_handle(), escaped.data(), value.data(), value.size());
   }
@@ -213,9 +210,7 @@ unsigned db_last_error(const Connection* connection) {
   return slot ? slot->error : 0;
 }
 
-void set_last_error(const Connection* connection, unsigned error) {
-  slot_for(connection).error = error;
-}
+void set_last_error(const Connection* connection, unsigned error) { slot_for(connection).error = error; }
 
 std::string db_last_statement(const Connection* connection) {
   if (!connection) return {};

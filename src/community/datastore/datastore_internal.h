@@ -54,12 +54,12 @@ class Connection {
   std::string last_statement;
   const std::uint64_t serial;  // tells connections apart in per-thread state
   const ConnectAddress address;
-  std::string session_setup;          // sent first on every reopened session
-  bool lost = false;                  // the server went away; reopen before the next statement
-  int transaction_depth = 0;          // inside db_transaction: a lost session is never replaced
-  std::int64_t last_answer_ms = 0;    // when the server last answered
-  std::int64_t next_reopen_ms = 0;    // after a failed reopen, no new try before this
-  std::size_t server = 0;             // index in address.servers of the session's server
+  std::string session_setup;        // sent first on every reopened session
+  bool lost = false;                // the server went away; reopen before the next statement
+  int transaction_depth = 0;        // inside db_transaction: a lost session is never replaced
+  std::int64_t last_answer_ms = 0;  // when the server last answered
+  std::int64_t next_reopen_ms = 0;  // after a failed reopen, no new try before this
+  std::size_t server = 0;           // index in address.servers of the session's server
 };
 
 // Opens a library handle speaking GBK on the first server that answers, trying them in order
@@ -101,7 +101,6 @@ void set_last_error(const Connection* connection, unsigned error);
 
 // The texts db_insert and db_update send.
 std::string insert_text(std::string_view table, std::string_view assignments);
-std::string update_text(std::string_view table, std::string_view assignments,
-                        std::string_view condition);
+std::string update_text(std::string_view table, std::string_view assignments, std::string_view condition);
 
 }  // namespace community

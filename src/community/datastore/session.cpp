@@ -65,8 +65,7 @@ bool db_error_loses_session(unsigned error) {
     case ER_CONNECTION_KILLED:     // 1927
     case ER_SERVER_SHUTDOWN:       // 1053
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -13,8 +13,7 @@ std::string quoted(const Connection* c, std::string_view column, std::string_vie
   return text;
 }
 
-std::string select_where(const Connection* c, std::string_view table, std::string_view column,
-                         std::string_view value) {
+std::string select_where(const Connection* c, std::string_view table, std::string_view column, std::string_view value) {
   std::string text = "select * from ";
   text.append(table).append(" where ").append(quoted(c, column, value));
   return text;
@@ -64,8 +63,7 @@ Update balance_update(const Connection* c, std::string_view name, std::int64_t c
   return {kAccounts, quoted(c, "Quenbo币", int_to_text(coins)), quoted(c, "账号", name)};
 }
 
-Update open_receipt_update(const Connection* c, std::string_view account,
-                           std::string_view publisher) {
+Update open_receipt_update(const Connection* c, std::string_view account, std::string_view publisher) {
   std::string message = "您刚刚打开了： ";
   message.append(publisher).append(" 上传的资源已从账户扣除1个Quenbo币");
   return {kAccounts, quoted(c, "回执消息", message), quoted(c, "账号", account)};
@@ -84,23 +82,22 @@ Insert welcome_receipt_insert(const Connection* c, std::string_view account) {
   return {kReviewReceipts, std::move(assignments)};
 }
 
-Update transfer_received_receipt_update(const Connection* c, std::string_view account,
-                                        std::string_view recipient, std::string_view amount) {
+Update transfer_received_receipt_update(const Connection* c, std::string_view account, std::string_view recipient,
+                                        std::string_view amount) {
   std::string message = "用户：";
   message.append(account).append("向您汇款").append(amount).append("Quenbo币");
   return {kAccounts, quoted(c, "回执消息", message), quoted(c, "ID", recipient)};
 }
 
-Update transfer_sent_receipt_update(const Connection* c, std::string_view account,
-                                    std::string_view recipient, std::string_view amount) {
+Update transfer_sent_receipt_update(const Connection* c, std::string_view account, std::string_view recipient,
+                                    std::string_view amount) {
   std::string message = "您刚刚向用户： ";
   message.append(recipient).append(" 汇款 ").append(amount).append(" 个Quenbo币");
   return {kAccounts, quoted(c, "回执消息", message), quoted(c, "账号", account)};
 }
 
 Insert submission_insert(const Connection* c, std::string_view account, std::string_view title,
-                         std::string_view description, std::string_view address,
-                         std::string_view category) {
+                         std::string_view description, std::string_view address, std::string_view category) {
   std::string assignments = quoted(c, "ID", account);
   assignments.append(",").append(quoted(c, "标题", title));
   assignments.append(",").append(quoted(c, "说明", description));
@@ -131,8 +128,8 @@ Update page_views_update(const Connection* c, std::string_view site_id, std::int
   return {kStatsAccounts, std::move(assignments), quoted(c, "SID", site_id)};
 }
 
-Insert visit_address_insert(const Connection* c, std::string_view site_id,
-                            std::string_view address, int month, int day) {
+Insert visit_address_insert(const Connection* c, std::string_view site_id, std::string_view address, int month,
+                            int day) {
   const std::string date = int_to_text(month) + "月" + int_to_text(day);
   std::string assignments = quoted(c, "SID", site_id);
   assignments.append(",").append(quoted(c, "IP", address));

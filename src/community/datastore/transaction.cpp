@@ -22,9 +22,7 @@ bool begin(Connection* connection) {
 // reported, never replaced underneath it.
 class TransactionScope {
  public:
-  explicit TransactionScope(Connection* connection) : connection_(connection) {
-    ++connection_->transaction_depth;
-  }
+  explicit TransactionScope(Connection* connection) : connection_(connection) { ++connection_->transaction_depth; }
   ~TransactionScope() { --connection_->transaction_depth; }
   TransactionScope(const TransactionScope&) = delete;
   TransactionScope& operator=(const TransactionScope&) = delete;
@@ -68,8 +66,7 @@ bool db_error_breaks_transaction(unsigned error) {
   return error == ER_LOCK_DEADLOCK /* 1213 */ || error == ER_CHECKREAD /* 1020 */ || db_error_loses_session(error);
 }
 
-TransactionResult db_transaction(Connection* connection, const std::function<TransactionEnd()>& body,
-                                 int attempts) {
+TransactionResult db_transaction(Connection* connection, const std::function<TransactionEnd()>& body, int attempts) {
   if (!connection || !body) return TransactionResult::rolled_back;
   ConnectionLock lock = db_lock(connection);
   for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -79,10 +76,8 @@ TransactionResult db_transaction(Connection* connection, const std::function<Tra
       return TransactionResult::abandoned;
     }
     switch (attempt_once(connection, body)) {
-      case AttemptEnd::committed:
-        return TransactionResult::committed;
-      case AttemptEnd::unconfirmed:
-        return TransactionResult::unconfirmed;
+      case AttemptEnd::committed: return TransactionResult::committed;
+      case AttemptEnd::unconfirmed: return TransactionResult::unconfirmed;
       case AttemptEnd::rolled_back:
         if (!db_error_breaks_transaction(db_last_error(connection))) return TransactionResult::rolled_back;
         break;

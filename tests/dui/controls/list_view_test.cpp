@@ -438,9 +438,9 @@ TEST_F(ListViewTest, ItsOwnScrollBarsScrollTheRowsAndColumns) {
     bool vertical;
     Act act;
   };
-  for (const Case c : {Case{true, Act::drag_thumb}, Case{true, Act::hold_second_arrow}, Case{true, Act::press_track},
-                       Case{false, Act::drag_thumb}, Case{false, Act::hold_second_arrow},
-                       Case{false, Act::press_track}}) {
+  for (const Case c :
+       {Case{true, Act::drag_thumb}, Case{true, Act::hold_second_arrow}, Case{true, Act::press_track},
+        Case{false, Act::drag_thumb}, Case{false, Act::hold_second_arrow}, Case{false, Act::press_track}}) {
     SCOPED_TRACE(testing::Message() << "vertical " << c.vertical << ", act " << static_cast<int>(c.act));
     Ex_ScrollBar* bar = c.vertical ? list_.vertical_bar() : list_.horizontal_bar();
     ASSERT_EQ(bar->visible(), 1);
@@ -451,7 +451,9 @@ TEST_F(ListViewTest, ItsOwnScrollBarsScrollTheRowsAndColumns) {
     const auto at = [&](float along) {
       return c.vertical ? pw::point{int(b.x) + 5, int(b.y + along)} : pw::point{int(b.x + along), int(b.y) + 5};
     };
-    const pw::point start = at(c.act == Act::drag_thumb ? thumb_middle : c.act == Act::press_track ? length - 20 : length - 4);
+    const pw::point start = at(c.act == Act::drag_thumb    ? thumb_middle
+                               : c.act == Act::press_track ? length - 20
+                                                           : length - 4);
     const pw::point end = c.act == Act::drag_thumb ? at(thumb_middle + 40) : start;
     move(start.x, start.y);
     press(start.x, start.y);
@@ -465,15 +467,9 @@ TEST_F(ListViewTest, ItsOwnScrollBarsScrollTheRowsAndColumns) {
     const int offset = c.vertical ? list_.v_offset() : list_.h_offset();
     EXPECT_EQ(offset, -bar->position());
     switch (c.act) {
-      case Act::drag_thumb:
-        EXPECT_GT(bar->position(), 20);
-        break;
-      case Act::hold_second_arrow:
-        EXPECT_EQ(bar->position(), 2 * bar->step());
-        break;
-      case Act::press_track:
-        EXPECT_EQ(bar->position(), 0);
-        break;
+      case Act::drag_thumb: EXPECT_GT(bar->position(), 20); break;
+      case Act::hold_second_arrow: EXPECT_EQ(bar->position(), 2 * bar->step()); break;
+      case Act::press_track: EXPECT_EQ(bar->position(), 0); break;
     }
     if (c.vertical && c.act == Act::drag_thumb) {
       EXPECT_GT(list_.first_visible(), 1);

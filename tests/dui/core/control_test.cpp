@@ -57,8 +57,8 @@ TEST_F(ControlTest, OnlyHandlersBoundForPartsGetTheParentFirst) {
                      Ex_Control::EventHandler([&](Ex_Control* c, int, dui::WParam, dui::LParam) { plain = c; }));
 
   // The plain form on a part still gets the part itself first.
-  other_child->bind_event(dui::event::click,
-                          Ex_Control::EventHandler([&](Ex_Control* c, int, dui::WParam, dui::LParam) { plain_child = c; }));
+  other_child->bind_event(dui::event::click, Ex_Control::EventHandler([&](Ex_Control* c, int, dui::WParam,
+                                                                          dui::LParam) { plain_child = c; }));
 
   EXPECT_EQ(dui::fire_event(child.get(), dui::event::click, 0, 7), -1);
   dui::fire_event(parent.get(), dui::event::click, 0, 0);

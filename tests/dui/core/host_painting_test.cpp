@@ -142,9 +142,9 @@ TEST_F(HostPaintingTest, SkinEdgesFadeIntoTheBackgroundColour) {
     pw::point left, middle, right;  // near the image's left edge, inside, near its right edge
     bool left_faded, right_faded;
   };
-  for (const Case& c : {Case{0, 1, {8, 60}, {60, 60}, {200, 60}, false, true},
-                        Case{0, 0, {8, 60}, {60, 60}, {200, 60}, false, false},
-                        Case{2, 1, {52, 127}, {152, 127}, {247, 127}, true, true}}) {
+  for (const Case& c :
+       {Case{0, 1, {8, 60}, {60, 60}, {200, 60}, false, true}, Case{0, 0, {8, 60}, {60, 60}, {200, 60}, false, false},
+        Case{2, 1, {52, 127}, {152, 127}, {247, 127}, true, true}}) {
     SCOPED_TRACE(testing::Message() << "placement " << c.placement << ", frame " << c.image_frame);
     dui::HostOptions options;
     options.skin_image = solid_png(200, 150, 0xFFFF0000);
@@ -153,7 +153,9 @@ TEST_F(HostPaintingTest, SkinEdgesFadeIntoTheBackgroundColour) {
     options.image_frame = c.image_frame;
     make_host(300, 250, options);
     const gfx::Bitmap& bg = host->background_copy();
-    const auto blue_wins = [&](pw::point p) { return gfx::blue_of(bg.pixel(p.x, p.y)) > gfx::red_of(bg.pixel(p.x, p.y)); };
+    const auto blue_wins = [&](pw::point p) {
+      return gfx::blue_of(bg.pixel(p.x, p.y)) > gfx::red_of(bg.pixel(p.x, p.y));
+    };
     EXPECT_EQ(blue_wins(c.left), c.left_faded);
     EXPECT_FALSE(blue_wins(c.middle));
     EXPECT_EQ(blue_wins(c.right), c.right_faded);
@@ -172,8 +174,8 @@ TEST_F(HostPaintingTest, LayeredWindowsDrawTheirShadowInItsColour) {
     bool shadow;
     bool red;
   };
-  for (const Case& c : {Case{-1, std::nullopt, false, false}, Case{255, std::nullopt, true, false},
-                        Case{255, 0x0000FF, true, true}}) {
+  for (const Case& c :
+       {Case{-1, std::nullopt, false, false}, Case{255, std::nullopt, true, false}, Case{255, 0x0000FF, true, true}}) {
     SCOPED_TRACE(testing::Message() << c.window_alpha << " " << c.shadow_colour.value_or(-1));
     dui::HostOptions options;
     options.window_alpha = c.window_alpha;

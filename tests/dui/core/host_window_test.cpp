@@ -149,28 +149,28 @@ TEST_F(HostWindowTest, AModalWindowOpenedByAClickLeavesNoPressOrHoverBehind) {
   make_host();
   auto a = probe(window, {20, 20, 50, 50});
   a->bind_event(dui::event::click, Ex_Control::EventHandler([&](Ex_Control*, int, dui::WParam, dui::LParam) {
-    pw::create_params params;
-    params.class_name = "HostTestWindow";
-    params.style = pw::WS_POPUP;
-    params.owner = window;
-    params.x = 500;
-    params.y = 300;
-    params.width = 100;
-    params.height = 80;
-    const pw::handle dialog = pw::create(params);
-    pw::show(dialog, pw::SW_SHOWNORMAL);
-    pw::post(dialog, pw::WM_CLOSE);
-    pw::run_modal(dialog);
-  }));
+                  pw::create_params params;
+                  params.class_name = "HostTestWindow";
+                  params.style = pw::WS_POPUP;
+                  params.owner = window;
+                  params.x = 500;
+                  params.y = 300;
+                  params.width = 100;
+                  params.height = 80;
+                  const pw::handle dialog = pw::create(params);
+                  pw::show(dialog, pw::SW_SHOWNORMAL);
+                  pw::post(dialog, pw::WM_CLOSE);
+                  pw::run_modal(dialog);
+                }));
   pt::mouse_move(window, {30, 30});
   pt::mouse_down(window, {30, 30});
   pump();
   a->seen.clear();
   pt::mouse_up(window, {30, 30});
   pump();
-  EXPECT_EQ(a->codes({dui::event::click, dui::event::mouse_leave, dui::event::focus_lost, dui::event::focus_gained}),
-            (std::vector<int>{dui::event::click, dui::event::mouse_leave, dui::event::focus_lost,
-                              dui::event::focus_gained}));
+  EXPECT_EQ(
+      a->codes({dui::event::click, dui::event::mouse_leave, dui::event::focus_lost, dui::event::focus_gained}),
+      (std::vector<int>{dui::event::click, dui::event::mouse_leave, dui::event::focus_lost, dui::event::focus_gained}));
   EXPECT_EQ(pw::get_active(), window);
   EXPECT_EQ(host->button_down(), 0);
   EXPECT_EQ(host->pressed(), nullptr);
@@ -201,13 +201,15 @@ TEST_F(HostWindowTest, SetCursorTakesTheHotControlsCursor) {
     pw::cursor expected;
   };
   const pw::cursor unchanged = pw::load_cursor(pw::IDC_WAIT);
-  for (const Case& c : {Case{{30, 30}, true, pw::load_cursor(pw::IDC_CROSS)}, Case{{110, 30}, true, host->default_cursor()},
-                        Case{{300, 200}, true, host->default_cursor()}, Case{{30, 30}, false, unchanged}}) {
+  for (const Case& c :
+       {Case{{30, 30}, true, pw::load_cursor(pw::IDC_CROSS)}, Case{{110, 30}, true, host->default_cursor()},
+        Case{{300, 200}, true, host->default_cursor()}, Case{{30, 30}, false, unchanged}}) {
     SCOPED_TRACE(testing::Message() << c.mouse.x << "," << c.mouse.y << " " << c.about_this_window);
     pt::mouse_move(window, c.mouse);
     pump();
     pw::set_cursor(unchanged);
-    const pw::wparam about = c.about_this_window ? static_cast<pw::wparam>(window) : static_cast<pw::wparam>(window + 1);
+    const pw::wparam about =
+        c.about_this_window ? static_cast<pw::wparam>(window) : static_cast<pw::wparam>(window + 1);
     EXPECT_EQ(pw::send(window, pw::WM_SETCURSOR, about, 0), 1);
     EXPECT_EQ(pw::get_cursor(), c.expected);
   }
@@ -221,8 +223,8 @@ TEST_F(HostWindowTest, DraggingAnywhereButOnAControlMovesTheWindow) {
     pw::point at;
     bool moves;
   };
-  for (const Case& c : {Case{1, {300, 200}, true}, Case{1, {110, 30}, true}, Case{1, {30, 30}, false},
-                        Case{0, {300, 200}, false}}) {
+  for (const Case& c :
+       {Case{1, {300, 200}, true}, Case{1, {110, 30}, true}, Case{1, {30, 30}, false}, Case{0, {300, 200}, false}}) {
     SCOPED_TRACE(testing::Message() << c.drag_anywhere << " at " << c.at.x << "," << c.at.y);
     dui::HostOptions options;
     options.drag_anywhere = c.drag_anywhere;
