@@ -2,6 +2,7 @@
 #include "window_test_fixture.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,9 @@ TEST_F(WindowTest, CrossThreadSendAnswersWithTheUiThreadsResultAndPostsKeepTheir
     if (m == pw::WM_USER + 1) posted.push_back(wp);
     return std::nullopt;
   };
+  // The handler refers to this test's locals: it goes before they do, not with the window.
+  const auto forget_handler = [&](handle*) { handlers.erase(w); };
+  const std::unique_ptr<handle, decltype(forget_handler)> handler_guard(&w, forget_handler);
 
   std::atomic<pw::result> answer{-1};
   std::atomic<bool> worker_done{false};

@@ -40,6 +40,13 @@ inline RectF from_qrect(const QRectF& r) {
 inline bool finite_rect(const RectF& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
+// Whether a rectangle's edges fit the integer rectangles pixel copies are made of (2^24: past it a
+// float has no pixel precision left, and rounding to int would overflow).
+inline bool within_pixel_range(const RectF& r) {
+  constexpr float limit = 16777216.0f;
+  return std::abs(r.x) <= limit && std::abs(r.y) <= limit && std::abs(r.x + r.width) <= limit &&
+         std::abs(r.y + r.height) <= limit;
+}
 
 QString to_qstring(std::string_view gbk);
 inline QString to_qstring(std::u16string_view text) {

@@ -45,6 +45,8 @@ void Graphics::draw_image(const Bitmap& image, const RectF& dest, const RectF& s
   if (image.is_null() || !finite_rect(dest) || !finite_rect(source) || dest.empty() || !usable_opacity(opacity))
     return;
   if (source.width == 0 || source.height == 0) return;
+  // A source that far outside any bitmap holds no pixels to draw.
+  if (!within_pixel_range(source)) return;
   // A negative source width or height mirrors the part on the other side of x or y.
   bool mirror_x = source.width < 0, mirror_y = source.height < 0;
   QRectF src(mirror_x ? source.x + source.width : source.x, mirror_y ? source.y + source.height : source.y,
