@@ -22,15 +22,6 @@ constexpr const char* kTicker = "时钟2";
 constexpr const char* kSpareTimer = "时钟1";
 constexpr const char* kMenu = "操作";
 
-// Whether the server took part in a failed read: it ran the query and the row or column was
-// missing, or it refused the query. Not when the connection could not reach it.
-bool server_answered(const community::Connection* connection) {
-  if (connection == nullptr) return false;
-  const unsigned error = community::db_last_error(connection);
-  const bool client_library_error = error >= 2000 && error < 3000;  // the server said nothing
-  return !client_library_error && !community::db_error_loses_session(error);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(StartupOptions options)
@@ -118,7 +109,7 @@ StartupResult MainWindow::connect_and_check_version() {
   open_main_connection(options_.database);
   visit_counter_.count(options_.site_id);
   if (!community::read_settings_row(state.main_connection.get(), state.settings)) {
-    if (server_answered(state.main_connection.get())) return StartupResult::settings_unreadable;
+    if (community::db_server_answered(state.main_connection.get())) return StartupResult::settings_unreadable;
     // Without a server the settings are read once an action reaches it.
     if (!state.main_connection) state.finish_startup = [this] { finish_late_startup(); };
     return StartupResult::server_unreachable;

@@ -124,6 +124,9 @@ void db_set_session_setup(Connection* connection, std::string_view statement);
 bool db_error_breaks_transaction(unsigned error);
 // Errors that mean the session is gone: the server died, restarted or cut the connection.
 bool db_error_loses_session(unsigned error);
+// Whether the server took part in the connection's last failure: it ran the statement (and the
+// row or column was missing) or refused it. Not when it could not be reached or the session is gone.
+bool db_server_answered(const Connection* connection);
 
 // ---- Text and integer, as the callers convert them ------------------------------------------
 

@@ -69,6 +69,13 @@ bool db_error_loses_session(unsigned error) {
   }
 }
 
+bool db_server_answered(const Connection* connection) {
+  if (connection == nullptr) return false;
+  const unsigned error = db_last_error(connection);
+  const bool client_library_error = error >= CR_MIN_ERROR && error <= CR_MAX_ERROR;  // the server said nothing
+  return !client_library_error && !db_error_loses_session(error);
+}
+
 void note_answer(Connection* connection, unsigned error) {
   // A cluster node that is up but cut off from the others refuses every statement (1047): its
   // session is given up like a lost one, so that the next statement goes to another server.
