@@ -2,7 +2,8 @@
 // list and painted, measured against the same six statements read through the C API alone in
 // the same run; the start-up from loading the main window to its first composed frame (the
 // opening effect left out); the memory of the client with 10,000 rows listed; the longest time
-// without a frame around a click on a large category, and the ticker's speed.
+// without a frame around a click on a large category and around a click while the database
+// server hangs, and the ticker's speed.
 #include "client/category_loader.h"
 #include "client/main_content.h"
 #include "client/main_messages.h"
@@ -11,6 +12,7 @@
 #include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
 #include "http_test_server.h"
+#include "silent_relay.h"
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "support/test_database.h"
@@ -148,8 +150,10 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
 // A started main window with the ticker running (real clock), and the longest time between two
 // of its frames while the loop runs.
 struct RunningMainWindow {
-  RunningMainWindow(test_support::ScratchDatabase& db, test_support::HttpTestServer& page) {
-    window = std::make_unique<MainWindow>(startup_options(db, page));
+  RunningMainWindow(test_support::ScratchDatabase& db, test_support::HttpTestServer& page)
+      : RunningMainWindow(startup_options(db, page)) {}
+  explicit RunningMainWindow(const StartupOptions& options) {
+    window = std::make_unique<MainWindow>(options);
     window->load();
     run_for(300);
   }
@@ -208,6 +212,34 @@ void BM_LongestUiStallOnCategoryClick(benchmark::State& state) {
   state.counters["longest_stall_ms"] = longest;
 }
 
+// The same around a click on a category while the database server has stopped answering: the
+// click waits for the time-outs of its statement and of a new session before it tells so.
+void BM_LongestUiStallOnClickWithSilentServer(benchmark::State& state) {
+  test_support::ScratchDatabase* db = database_with(13);
+  if (!db) return state.SkipWithError("no test database server");
+  test_support::SilentRelay relay(db->server().host, db->server().port);
+  if (!relay.listening()) return state.SkipWithError("no relay");
+  bool told = false;
+  client::testing::set_main_message_routine([&](std::string_view) { told = true; });
+  StartupOptions options = startup_options(*db, ip_page());
+  options.database.host = "127.0.0.1";
+  options.database.port = relay.port();
+  RunningMainWindow main(options);
+  relay.silence();
+  dui::Ex_ImageButton& button = main.window->objects().main_buttons[button_index::source_code];
+  std::uint32_t longest = 0;
+  for (auto _ : state) {
+    told = false;
+    main.watch_frames();
+    platform::testing::click(main.handle(), {button.left() + 10, button.top() + 10});
+    main.run_for(100);
+    longest = std::max(longest, main.longest_gap_ms);
+  }
+  client::testing::set_main_message_routine([](std::string_view) {});
+  if (!told) state.SkipWithError("the click did not tell that the server is unreachable");
+  state.counters["longest_stall_ms"] = longest;
+}
+
 // The announcement's speed over two seconds of the real clock.
 void BM_TickerSpeed(benchmark::State& state) {
   test_support::ScratchDatabase* db = database_with(13);
@@ -230,6 +262,7 @@ BENCHMARK(BM_CategoryLoadToPaintedList)->Arg(10000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SixStatementsThroughCApi)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpToFirstFrame)->Arg(13)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LongestUiStallOnCategoryClick)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LongestUiStallOnClickWithSilentServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TickerSpeed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

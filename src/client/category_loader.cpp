@@ -4,6 +4,7 @@
 #include "community/server_failure.h"
 #include "dui/core/drawing.h"
 #include "dui/core/host_window.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +18,25 @@ constexpr std::array<std::string_view, 5> kColumns = {"ID", "标题", "更新时
 void set_visible(dui::Ex_Control* control, int visible) {
   if (control) control->visible(visible);
 }
+
+// A long list is filled on the user-interface thread: every so many rows, once this much time
+// has passed, the window is let paint and its timers (the ticker) run.
+constexpr std::int64_t kRowsBetweenClockReads = 256;
+constexpr std::uint32_t kKeepAliveEveryMs = 30;
+
+class KeepAlive {
+ public:
+  void after_row(std::int64_t row) {
+    if (row % kRowsBetweenClockReads != 0) return;
+    const std::uint32_t now = platform::window::tick_count();
+    if (now - last_ms_ < kKeepAliveEveryMs) return;
+    platform::window::keep_alive();
+    last_ms_ = platform::window::tick_count();
+  }
+
+ private:
+  std::uint32_t last_ms_ = platform::window::tick_count();
+};
 
 }  // namespace
 
@@ -79,12 +99,15 @@ int CategoryLoader::fill(community::sql::Category category, community::Connectio
   const std::int64_t count = std::clamp<std::int64_t>(community::text_to_int(count_text_), 0, INT_MAX);
   dui::RowOptions row_options;
   row_options.row_colour = dui::to_argb(0x333333);
+  KeepAlive keep_alive;
   for (std::int64_t i = 1; i <= count; ++i) {
     const int row = list->insert_row(std::nullopt, community::int_to_text(i), row_options);
     for (std::size_t c = 0; c < rows.size(); ++c) community::db_read_field(rows[c].get(), kColumns[c], cells_[c]);
     list->set_cell_text(row, 1, cells_[0]);
     for (community::RecordSetPtr& record_set : rows) community::db_next_row(record_set.get());
     for (int column = 2; column <= 5; ++column) list->set_cell_text(row, column, cells_[column - 1]);
+    if (i == kRowsBetweenClockReads) list->reserve_rows(static_cast<int>(count));
+    keep_alive.after_row(i);
   }
   return static_cast<int>(count);
 }

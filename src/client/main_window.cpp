@@ -5,6 +5,7 @@
 #include "client/main_messages.h"
 #include "client/member_panel.h"
 #include "client/resource_actions.h"
+#include "client/statement_worker.h"
 #include "community/restart.h"
 #include "community/server_failure.h"
 #include "community/statements.h"
@@ -29,6 +30,8 @@ MainWindow::MainWindow(StartupOptions options)
       visit_counter_(options_.visit_counter),
       form_(std::make_unique<forms::Form>(layout())) {
   if (options_.site_id.empty()) options_.site_id = deployment::stats_site_id;
+  // The window keeps painting while its handlers wait for the server.
+  run_database_calls_off_ui_thread();
   form_->on_create([this] { on_create(); });
   form_->on_timer(kTicker, [this] { on_ticker(); });
   form_->on_menu(menu_item::open, [this] { open_resource(state_, objects_->resource_list); });

@@ -80,6 +80,26 @@ unsigned db_last_error(const Connection* connection);
 // The last statement text sent on the connection (empty before the first and for null).
 std::string db_last_statement(const Connection* connection);
 
+// Runs one blocking call into the database library (connecting, a statement with the transfer
+// of its result, a ping) and returns once it has finished. The default runs it directly. A
+// program whose user-interface thread sends statements installs one that runs the call on a
+// worker while that thread keeps its windows alive. Only the library's work goes through it:
+// locks, results (kept for db_get_record_set of the calling thread), errors and the observer
+// stay with the calling thread, which holds the connection for the whole call.
+// A runner may let the calling thread handle other work while it waits. That work may send
+// statements itself, on the same connection too, as long as the runner finishes calls in the
+// order they were handed over (the connection lock is recursive, and each call takes the
+// library handle it works on with it); it must not open a transaction there, whose statements
+// would mix with the waiting caller's.
+using BlockingCall = std::function<void()>;
+using BlockingCallRunner = std::function<void(const BlockingCall& call)>;
+// An empty function restores the default.
+void db_set_blocking_call_runner(BlockingCallRunner runner);
+// Readies the calling thread for the library's calls and releases what the library keeps for it:
+// for a thread that runs calls on behalf of others.
+void db_thread_begin();
+void db_thread_end();
+
 // Sees every statement text sent on any connection, with whether the server accepted it.
 // Called on the sending thread while that connection is held. An empty function removes it.
 using StatementObserver = std::function<void(const Connection* connection, std::string_view statement, bool accepted)>;

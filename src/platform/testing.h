@@ -74,6 +74,9 @@ bool save_png(const platform::window::pixel_image& image, const std::string& pat
 // and answers the path ("" on failure).
 std::string save_window_png(handle window, std::string_view name);
 
+// Whether the busy (wait) cursor shows over the program's windows.
+bool busy_cursor_shown();
+
 // ---- Clock and screen --------------------------------------------------------------------
 
 // With a manual clock tick_count() stands still until advance_clock; platform::window::sleep

@@ -402,6 +402,25 @@ bool run_until(const std::function<bool()>& done, handle until_gone = 0, handle 
 bool run_modal(handle window);
 // Lets pending messages, input, paints and due timers run once, without waiting.
 void pump();
+
+// ---- Waiting on the UI thread ------------------------------------------------------------
+// While a handler waits for work on another thread, or works through a long job itself, its
+// windows go on painting and their timers on firing, but the next input waits until the
+// handler has returned: keyboard and mouse input (from the user or injected by a test) and
+// posted messages are held back, in their order, and run once a loop takes input again.
+// Messages sent from other threads are handled meanwhile. Handlers that run during a wait
+// must not start work that waits for input (a modal loop).
+//
+// Once the handler has been busy for about 100 ms the busy (wait) cursor shows, over every
+// window of the program, until a loop takes input again; the previous cursor then returns.
+
+// Runs paints, timers and sent messages until done() answers true (checked after each batch;
+// a flag set by another thread needs wake()). A quit request does not end it: it stays for the
+// loops outside. UI thread only; elsewhere it answers false at once.
+bool wait_until(const std::function<bool()>& done);
+// For long work on the UI thread: runs the paints, timers and sent messages that are due now,
+// holding input back. Cheap when nothing is due; call it every few tens of milliseconds.
+void keep_alive();
 // Makes run/run_until re-check their condition (any thread), e.g. after a flag changed.
 void wake();
 // Ends run() and every nested loop with the given code (any thread). The request stays until

@@ -2,6 +2,7 @@
 #include "client/main_messages.h"
 #include "client/main_window.h"
 #include "community/program_control.h"
+#include "community/server_failure.h"
 #include "deployment.h"
 #include "dui/controls/caption_button.h"
 #include "dui/core/framework.h"
@@ -9,11 +10,13 @@
 #include "platform/forms.h"
 #include "platform/services.h"
 #include "platform/testing.h"
+#include "silent_relay.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -208,6 +211,37 @@ TEST_F(MainWindowStart, AStartWithoutTheServerFinishesOnceAClickReachesIt) {
             "公告：" + db_.value("SELECT 公告 FROM Quenbo盒子设置 WHERE 语句='0'"));
   EXPECT_EQ(main_window_->startup_result(), client::StartupResult::running);
   EXPECT_EQ(messages_, std::vector<std::string>{"无法连接到社区服务器，请检查网络后重试"});
+}
+
+TEST_F(MainWindowStart, AClickWhileTheServerHangsKeepsTheWindowPaintingUntilItTellsSo) {
+  test_support::SilentRelay relay(db_.server().host, db_.server().port);
+  ASSERT_TRUE(relay.listening());
+  options_.database.host = "127.0.0.1";
+  options_.database.port = relay.port();
+  start();
+  ASSERT_EQ(main_window_->startup_result(), client::StartupResult::running);
+  relay.silence();
+
+  // Counted while the click's handler waits for the server: the frames of the main window,
+  // the ticker's positions and whether the busy cursor showed.
+  dui::Ex_Label& ticker = objects().main_labels[announcement];
+  int frames = 0;
+  std::set<int> ticker_positions;
+  bool busy_cursor = false;
+  platform::testing::watch_presentations([&](window::handle shown) {
+    if (shown != handle() || !messages_.empty()) return;
+    ++frames;
+    ticker_positions.insert(ticker.left());
+    busy_cursor = busy_cursor || platform::testing::busy_cursor_shown();
+  });
+  click_button(client::button_index::source_code);
+  platform::testing::watch_presentations({});
+
+  EXPECT_EQ(messages_, std::vector<std::string>{community::server_failure_text(2013)});
+  EXPECT_GE(frames, 20);
+  EXPECT_GE(ticker_positions.size(), 20u);
+  EXPECT_TRUE(busy_cursor);
+  EXPECT_FALSE(platform::testing::busy_cursor_shown());
 }
 
 TEST_F(MainWindowStart, AShortAnnouncementTicksOnePixelEvery20Milliseconds) {

@@ -27,7 +27,10 @@ class DataStore : public ::testing::Test {
     connection = db.connect();
     ASSERT_TRUE(connection) << "cannot connect to " << db.name();
   }
-  void TearDown() override { db_set_statement_observer(nullptr); }
+  void TearDown() override {
+    db_set_statement_observer(nullptr);
+    db_set_blocking_call_runner(nullptr);
+  }
 
   // Three resources, newest first: 新 (with a NULL description), 中, 旧.
   void add_three_resources() {
@@ -39,9 +42,10 @@ class DataStore : public ::testing::Test {
         << db.error();
   }
 
-  RecordSetPtr query(std::string_view statement) {
-    EXPECT_TRUE(db_execute(connection.get(), statement)) << db_last_error(connection.get());
-    return db_get_record_set(connection.get());
+  RecordSetPtr query(std::string_view statement) { return query_on(connection.get(), statement); }
+  static RecordSetPtr query_on(Connection* on, std::string_view statement) {
+    EXPECT_TRUE(db_execute(on, statement)) << db_last_error(on);
+    return db_get_record_set(on);
   }
 
   std::string read(RecordSet* rows, std::string_view column) {
@@ -280,6 +284,38 @@ TEST_F(DataStore, ThreadsSharingAConnectionEachGetTheirOwnResults) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(DataStore, LibraryCallsRunThroughTheRunnerAndTheirResultsStayWithTheCallingThread) {
+  // Each call on a thread of its own, as a program that keeps its window alive runs them.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> calls{0};
+  std::atomic<int> calls_on_caller{0};
+  db_set_blocking_call_runner([&](const BlockingCall& call) {
+    ++calls;
+    std::thread worker([&] {
+      if (std::this_thread::get_id() == caller) ++calls_on_caller;
+      call();
+    });
+    worker.join();
+  });
+  std::vector<std::thread::id> observed_on;
+  db_set_statement_observer([&](const Connection*, std::string_view, bool) {
+    observed_on.push_back(std::this_thread::get_id());
+  });
+
+  ConnectionPtr own = db.connect();
+  ASSERT_TRUE(own);
+  EXPECT_EQ(calls, 1);
+  RecordSetPtr rows = query_on(own.get(), "SELECT 6*7 AS answer");
+  EXPECT_EQ(read(rows.get(), "answer"), "42");
+  EXPECT_FALSE(db_execute(own.get(), "SELECT * FROM no_such_table"));
+  EXPECT_EQ(db_last_error(own.get()), 1142u);  // the deployment account may not read it
+  EXPECT_FALSE(db_get_record_set(own.get()));
+  // Connect and two statements (and a check of the session, had it been idle for long).
+  EXPECT_GE(calls, 3);
+  EXPECT_EQ(calls_on_caller, 0);
+  EXPECT_EQ(observed_on, (std::vector<std::thread::id>{caller, caller}));
 }
 
 TEST_F(DataStore, AHeldConnectionMakesOtherThreadsWait) {

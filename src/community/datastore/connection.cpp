@@ -17,9 +17,9 @@ std::mutex g_observer_mutex;
 std::shared_ptr<const StatementObserver> g_observer;
 
 constexpr unsigned kConnectTimeoutSeconds = 5;
-// A server that stops answering in the middle of a statement is given up on after this. The
-// statements of a click run on the user-interface thread, so this bounds how long a silent
-// server can hold the window; each socket read has its own limit, so long results still load.
+// A server that stops answering in the middle of a statement is given up on after this. A click
+// waits for its statements, so this bounds how long a silent server holds up the click's
+// handler; each socket read has its own limit, so long results still load.
 constexpr unsigned kReadWriteTimeoutSeconds = 10;
 
 // What the last statement a thread sent on a connection left for that thread.
@@ -74,24 +74,50 @@ MYSQL* detached_gbk_handle() {
 
 // A library handle speaking GBK on one server; null when it cannot be reached.
 std::shared_ptr<MysqlHandle> open_server(const ConnectAddress& address, const ServerAddress& server) {
-  std::lock_guard lock(g_connect_mutex);
-  auto handle = std::make_shared<MysqlHandle>();
-  MYSQL* mysql = &handle->mysql;
-  const unsigned connect_timeout = kConnectTimeoutSeconds;
-  const unsigned io_timeout = kReadWriteTimeoutSeconds;
-  const my_bool no_reconnect = 0;
-  mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
-  mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
-  mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &io_timeout);
-  mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
-  // The library's own reconnection would replay a statement whose answer was lost.
-  mysql_options(mysql, MYSQL_OPT_RECONNECT, &no_reconnect);
-  const char* database = address.database.empty() ? nullptr : address.database.c_str();
-  if (!mysql_real_connect(mysql, server.host.c_str(), address.user.c_str(), address.password.c_str(), database,
-                          server.port, nullptr, 0)) {
-    return nullptr;
-  }
-  return handle;
+  std::shared_ptr<MysqlHandle> opened;
+  run_blocking([&] {
+    std::lock_guard lock(g_connect_mutex);
+    auto handle = std::make_shared<MysqlHandle>();
+    MYSQL* mysql = &handle->mysql;
+    const unsigned connect_timeout = kConnectTimeoutSeconds;
+    const unsigned io_timeout = kReadWriteTimeoutSeconds;
+    const my_bool no_reconnect = 0;
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &io_timeout);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
+    // The library's own reconnection would replay a statement whose answer was lost.
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &no_reconnect);
+    const char* database = address.database.empty() ? nullptr : address.database.c_str();
+    if (mysql_real_connect(mysql, server.host.c_str(), address.user.c_str(), address.password.c_str(), database,
+                           server.port, nullptr, 0)) {
+      opened = std::move(handle);
+    }
+  });
+  return opened;
+}
+
+// What one statement left: whether the server accepted it, its stored result, its error.
+struct StatementAnswer {
+  bool accepted = false;
+  MYSQL_RES* result = nullptr;
+  unsigned error = 0;
+};
+
+// Sends the statement and takes its whole result over, so that the connection is free for the
+// next statement.
+StatementAnswer send_statement(MYSQL* mysql, std::string_view statement) {
+  StatementAnswer answer;
+  run_blocking([&] {
+    answer.accepted = mysql_real_query(mysql, statement.data(), statement.size()) == 0;
+    if (answer.accepted) {
+      answer.result = mysql_store_result(mysql);
+      // A result was due but could not be transferred.
+      if (!answer.result && mysql_field_count(mysql) != 0) answer.accepted = false;
+    }
+    answer.error = answer.accepted ? 0 : mysql_errno(mysql);
+  });
+  return answer;
 }
 
 }  // namespace
@@ -137,20 +163,15 @@ bool db_execute(Connection* connection, std::string_view statement) {
   ThreadSlot& slot = slot_for(connection);
   slot.result.reset();
   bool accepted = prepare_session(connection);
-  MYSQL* mysql = &connection->handle->mysql;
   if (!accepted) {
     slot.error = CR_SERVER_GONE_ERROR;  // not sent: there is no session to send it on
   } else {
-    accepted = mysql_real_query(mysql, statement.data(), statement.size()) == 0;
-    if (accepted) {
-      // The whole result comes over now, so the connection is free for the next statement.
-      if (MYSQL_RES* result = mysql_store_result(mysql)) {
-        slot.result.reset(new RecordSet(connection->handle, result));
-      } else if (mysql_field_count(mysql) != 0) {
-        accepted = false;  // a result was due but could not be transferred
-      }
-    }
-    slot.error = accepted ? 0 : mysql_errno(mysql);
+    // The handle goes with the call: work run while this thread waits may reopen the connection.
+    const std::shared_ptr<MysqlHandle> handle = connection->handle;
+    const StatementAnswer answer = send_statement(&handle->mysql, statement);
+    accepted = answer.accepted;
+    if (answer.result) slot.result.reset(new RecordSet(handle, answer.result));
+    slot.error = answer.error;
     note_answer(connection, slot.error);
   }
   connection->last_statement.assign(statement);

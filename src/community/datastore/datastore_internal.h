@@ -72,6 +72,9 @@ std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address, std::siz
 // the statement must then not be sent.
 bool prepare_session(Connection* connection);
 
+// Runs a blocking library call through the installed runner (directly without one).
+void run_blocking(const BlockingCall& call);
+
 // Notes how the server answered a statement.
 void note_answer(Connection* connection, unsigned error);
 

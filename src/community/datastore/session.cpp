@@ -20,11 +20,15 @@ constexpr std::int64_t kReopenPauseMs = 1000;
 // Sends the caller's session setup on a new session; false when the session is unusable.
 bool run_session_setup(Connection* connection) {
   if (connection->session_setup.empty()) return true;
-  MYSQL* mysql = &connection->handle->mysql;
-  const std::string& setup = connection->session_setup;
-  if (mysql_real_query(mysql, setup.data(), setup.size()) != 0) return false;
-  if (MYSQL_RES* result = mysql_store_result(mysql)) mysql_free_result(result);
-  return true;
+  const std::shared_ptr<MysqlHandle> handle = connection->handle;
+  const std::string setup = connection->session_setup;
+  bool accepted = false;
+  run_blocking([&] {
+    accepted = mysql_real_query(&handle->mysql, setup.data(), setup.size()) == 0;
+    if (!accepted) return;
+    if (MYSQL_RES* result = mysql_store_result(&handle->mysql)) mysql_free_result(result);
+  });
+  return accepted;
 }
 
 // A new session on the next server of the connection's list that answers (with one server: the
@@ -89,7 +93,10 @@ void note_answer(Connection* connection, unsigned error) {
 bool prepare_session(Connection* connection) {
   if (connection->transaction_depth > 0) return !connection->lost;
   if (!connection->lost && monotonic_ms() - connection->last_answer_ms >= kIdleBeforeCheckMs) {
-    if (mysql_ping(&connection->handle->mysql) == 0) {
+    const std::shared_ptr<MysqlHandle> handle = connection->handle;
+    int ping = 0;
+    run_blocking([&] { ping = mysql_ping(&handle->mysql); });
+    if (ping == 0) {
       connection->last_answer_ms = monotonic_ms();
     } else {
       connection->lost = true;

@@ -39,8 +39,11 @@ void back_off(ConnectionLock& lock, int attempt) {
   const int longest_ms = std::min(5 << attempt, 160);
   const int wait_ms = 1 + static_cast<int>(random() % static_cast<unsigned>(longest_ms));
   lock.unlock();
-  const timespec pause{0, static_cast<long>(wait_ms) * 1000000L};
-  nanosleep(&pause, nullptr);
+  // Through the runner like the library's calls: a waiting user-interface thread keeps painting.
+  run_blocking([wait_ms] {
+    const timespec pause{0, static_cast<long>(wait_ms) * 1000000L};
+    nanosleep(&pause, nullptr);
+  });
   lock.lock();
 }
 

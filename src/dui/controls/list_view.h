@@ -148,6 +148,8 @@ class Ex_ListView : public Ex_Control {
   // ---- Rows and cells ----
   int row_count() const { return rows_.count(); }
   int insert_row(std::optional<int> position, const std::string& text, const RowOptions& options = {});
+  // Room for `rows` rows in all, estimated from the rows held now (for a long fill).
+  void reserve_rows(int rows) { rows_.reserve(rows); }
   bool delete_row(int row);
   void clear_rows();
   void set_cell_text(int row, std::optional<int> column, const std::string& text, bool redraw = true);

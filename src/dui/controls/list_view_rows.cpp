@@ -163,6 +163,16 @@ bool ListRows::insert(int index, std::string_view text, int icon, int value, int
   return true;
 }
 
+void ListRows::reserve(int rows) {
+  Lock lock(mutex_);
+  const std::size_t held = records_.size();
+  if (rows <= 0 || static_cast<std::size_t>(rows) <= held) return;
+  records_.reserve(static_cast<std::size_t>(rows));
+  if (held == 0) return;
+  const std::size_t bytes = (arena_.size() - garbage_) / held * static_cast<std::size_t>(rows);
+  arena_.reserve(std::min(bytes + bytes / 8, arena_limit));
+}
+
 bool ListRows::erase(int index) {
   Lock lock(mutex_);
   if (index < 0 || index >= static_cast<int>(records_.size())) return false;

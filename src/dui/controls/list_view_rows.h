@@ -34,6 +34,9 @@ class ListRows {
   // A row with one cell per column, `text` in the first; false when the index is out of range.
   bool insert(int index, std::string_view text, int icon, int value, int indent, platform::gfx::Argb colour);
   bool erase(int index);
+  // Makes room for `rows` rows in all, their texts taken as long as those of the rows held now,
+  // so that filling a long list does not copy everything again and again as it grows.
+  void reserve(int rows);
   // Every row gets an empty cell (icon -1) at `column`; the column count grows by one.
   void insert_column(int column);
   void erase_column(int column);

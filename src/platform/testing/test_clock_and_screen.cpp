@@ -1,9 +1,12 @@
-// The manual clock, the fake work area and resetting state between tests.
+// The manual clock, the fake work area, the busy cursor and resetting state between tests.
 #include "platform/testing.h"
 
 #include "sound.h"
 #include "timer_scheduler.h"
 #include "ui_state.h"
+
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace platform::window::detail {
 void reset_quit();
@@ -24,6 +27,11 @@ void advance_clock(unsigned ms) {
 }
 
 void watch_beeps(std::function<void(unsigned type)> observer) { wd::beep_observer() = std::move(observer); }
+
+bool busy_cursor_shown() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
 
 void set_work_area(std::optional<platform::window::rect> area) { wd::state().fake_work_area = area; }
 

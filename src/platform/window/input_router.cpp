@@ -1,5 +1,6 @@
 #include "input_router.h"
 
+#include "message_queue.h"
 #include "move_size_loop.h"
 #include "ui_state.h"
 #include "window_record.h"
@@ -105,6 +106,7 @@ wparam mouse_key_bits() {
 }
 
 void route_mouse(const mouse_input& input) {
+  if (input_held()) return message_queue::instance().post_call([input] { route_mouse(input); });
   auto& s = state();
   if (input.action == mouse_action::press || input.action == mouse_action::double_click) {
     set_key_held(button_key(input.button), true);
@@ -138,6 +140,7 @@ void route_mouse(const mouse_input& input) {
 }
 
 void route_pointer_left(handle window) {
+  if (input_held()) return message_queue::instance().post_call([window] { route_pointer_left(window); });
   if (state().pointer_window == window) update_pointer_window(0);
 }
 
@@ -148,6 +151,9 @@ void check_leave_after_capture(handle former_capture) {
 }
 
 void route_key(handle target, int virtual_key, bool down) {
+  if (input_held()) {
+    return message_queue::instance().post_call([=] { route_key(target, virtual_key, down); });
+  }
   set_key_held(virtual_key, down);
   auto& s = state();
   const handle to = s.focus != 0 ? s.focus : target;
@@ -163,6 +169,9 @@ void route_key(handle target, int virtual_key, bool down) {
 }
 
 void route_text(handle target, std::string_view gbk) {
+  if (input_held()) {
+    return message_queue::instance().post_call([target, text = std::string(gbk)] { route_text(target, text); });
+  }
   auto& s = state();
   const handle to = s.focus != 0 ? s.focus : target;
   auto record = ui_record(to);

@@ -1,7 +1,8 @@
 // Turns input (from the Qt widgets or from the test seams) into window messages: the one
 // path for real and injected input. It applies the mouse capture, the modal loops' filter,
 // disabled windows, activation on press, WM_NCHITTEST and WM_SETCURSOR, double clicks,
-// mouse-leave tracking, the move/size loop and the key state.
+// mouse-leave tracking, the move/size loop and the key state. While input is held (a wait on
+// the UI thread), input is queued behind the posted messages and routed when they run.
 #pragma once
 
 #include "platform/window.h"

@@ -103,6 +103,50 @@ void pump() {
   }
 }
 
+namespace {
+
+constexpr DWORD busy_cursor_delay_ms = 100;
+// Bounds each turn, should a window answer WM_PAINT without validating itself.
+constexpr int most_per_kind = 64;
+
+// Paints and due timers only: input and posted messages stay queued, in their order, for the
+// loop that takes them after the wait. Messages sent from other threads are handled inside
+// PeekMessage whatever its filter.
+void run_paints_and_timers() {
+  MSG message;
+  for (int i = 0; i < most_per_kind && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) {
+    DispatchMessageW(&message);
+  }
+  for (int i = 0; i < most_per_kind && PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++i) {
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace
+
+bool wait_until(const std::function<bool()>& done) {
+  if (!application::on_ui_thread()) return false;
+  const DWORD start = GetTickCount();
+  HCURSOR previous_cursor = nullptr;
+  bool busy = false;
+  while (!(done && done())) {
+    if (!busy && GetTickCount() - start >= busy_cursor_delay_ms) {
+      previous_cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      busy = true;
+    }
+    // Posted messages (wake's among them) do not end the sleep: done() is looked at again
+    // after a short while instead.
+    MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_PAINT | QS_TIMER | QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+    run_paints_and_timers();
+  }
+  if (busy) SetCursor(previous_cursor);
+  return true;
+}
+
+void keep_alive() {
+  if (application::on_ui_thread()) run_paints_and_timers();
+}
+
 void wake() {
   const DWORD thread = loop_thread;
   if (thread != 0) PostThreadMessageW(thread, WM_NULL, 0, 0);

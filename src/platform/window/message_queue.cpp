@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace platform::window::detail {
 
 message_queue& message_queue::instance() {
@@ -15,14 +17,14 @@ message_queue& message_queue::instance() {
 
 bool message_queue::post(handle window, unsigned message, wparam w, lparam l) {
   if (!exists(window)) return false;
-  enqueue({window, message, w, l, nullptr});
+  enqueue({window, message, w, l, nullptr, {}});
   return true;
 }
 
 result message_queue::send_and_wait(handle window, unsigned message, wparam w, lparam l) {
   if (!exists(window) || QCoreApplication::instance() == nullptr) return 0;
   auto r = std::make_shared<reply>();
-  enqueue({window, message, w, l, r});
+  enqueue({window, message, w, l, r, {}});
   std::unique_lock lock(r->mutex);
   r->done_signal.wait(lock, [&] { return r->done; });
   return r->value;
@@ -39,14 +41,47 @@ void message_queue::forget(handle window) {
   for (const auto& e : dropped) answer(e.answer, 0);
 }
 
+void message_queue::post_call(std::function<void()> call) {
+  entry e;
+  e.call = std::move(call);
+  enqueue(std::move(e));
+}
+
+void message_queue::release_held() {
+  bool waiting = false;
+  {
+    std::lock_guard lock(mutex_);
+    waiting = !entries_.empty();
+  }
+  if (waiting) schedule_run();
+}
+
 void message_queue::enqueue(entry e) {
-  bool schedule = false;
   {
     std::lock_guard lock(mutex_);
     entries_.push_back(std::move(e));
-    if (!scheduled_) scheduled_ = schedule = true;
   }
-  if (schedule) ui_loop().defer([this] { run_one(); });
+  schedule_run();
+}
+
+void message_queue::schedule_run() {
+  {
+    std::lock_guard lock(mutex_);
+    if (scheduled_) return;
+    scheduled_ = true;
+  }
+  ui_loop().defer([this] { run_one(); });
+}
+
+bool message_queue::take_next(entry& e) {
+  // Held back: everything but the messages other threads wait for.
+  const bool held = input_held();
+  auto it = held ? std::find_if(entries_.begin(), entries_.end(), [](const entry& x) { return x.answer != nullptr; })
+                 : entries_.begin();
+  if (it == entries_.end()) return false;
+  e = std::move(*it);
+  entries_.erase(it);
+  return true;
 }
 
 // Handles a batch of messages. Before each one, while more are waiting, a further turn of the
@@ -60,15 +95,13 @@ void message_queue::run_one() {
   }
   for (int i = 0; i < batch; ++i) {
     entry e;
-    bool schedule = false;
+    bool more = false;
     {
       std::lock_guard lock(mutex_);
-      if (entries_.empty()) return;
-      e = std::move(entries_.front());
-      entries_.pop_front();
-      if (!entries_.empty() && !scheduled_) schedule = scheduled_ = true;
+      if (!take_next(e)) return;
+      more = !entries_.empty();
     }
-    if (schedule) ui_loop().defer([this] { run_one(); });
+    if (more) schedule_run();
     deliver(e);
   }
 }
@@ -76,6 +109,10 @@ void message_queue::run_one() {
 void message_queue::deliver(const entry& e) {
   if (e.answer) {
     answer(e.answer, call_window(e.window, e.message, e.w, e.l));
+    return;
+  }
+  if (e.call) {
+    e.call();
     return;
   }
   if (is_input_message(e.message) && !input_allowed(e.window)) return;

@@ -1,12 +1,14 @@
 // The thread's queue of posted messages and of messages sent from other threads. Messages
 // run one per loop event, in the order they were queued, so that nested loops keep taking
-// them while an outer message is still being handled.
+// them while an outer message is still being handled. While input is held, only messages sent
+// from other threads run; posted ones wait, in their order, until the hold ends.
 #pragma once
 
 #include "platform/window.h"
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +24,11 @@ class message_queue {
   result send_and_wait(handle window, unsigned message, wparam w, lparam l);
   // UI thread: drops queued messages of a destroyed window (waiting senders get 0).
   void forget(handle window);
+  // UI thread: queues a call that runs as a posted message would (held input, the end of a
+  // busy stretch).
+  void post_call(std::function<void()> call);
+  // UI thread: after a hold has ended, lets the messages it held back run.
+  void release_held();
 
  private:
   struct reply {
@@ -36,10 +43,14 @@ class message_queue {
     wparam w = 0;
     lparam l = 0;
     std::shared_ptr<reply> answer;  // null for posted messages
+    std::function<void()> call;     // a posted call instead of a message
   };
 
   void enqueue(entry e);
+  void schedule_run();
   void run_one();
+  // The next entry that may run now, taken from the queue (mutex held); false when none.
+  bool take_next(entry& e);
   static void deliver(const entry& e);
   static void answer(const std::shared_ptr<reply>& r, result value);
 

@@ -1,5 +1,6 @@
 #include "qt_event_loop.h"
 
+#include "ui_state.h"
 #include "widget_graveyard.h"
 
 #include <QCoreApplication>
@@ -23,15 +24,24 @@ qt_event_loop::qt_event_loop() : context_(std::make_unique<QObject>()), timer_(s
 
 qt_event_loop::~qt_event_loop() = default;
 
+namespace {
+
+// While input is held, Qt keeps the user's input queued until a loop takes it again.
+QEventLoop::ProcessEventsFlags loop_flags() {
+  return input_held() ? QEventLoop::AllEvents | QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+}
+
+}  // namespace
+
 void qt_event_loop::run(const std::function<bool()>& should_stop) {
   while (!should_stop()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(loop_flags() | QEventLoop::WaitForMoreEvents);
     bury_dead_widgets();
   }
 }
 
 void qt_event_loop::pump() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::processEvents(loop_flags());
   bury_dead_widgets();
 }
 

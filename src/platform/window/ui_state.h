@@ -20,6 +20,7 @@ struct ui_state {
   handle pointer_window = 0;  // the window the mouse is over (0: none of ours)
   cursor current_cursor = 0;
   std::vector<handle> loop_filters;  // per running loop: its modal window or 0
+  int input_holds = 0;               // running waits and long jobs that hold input back
   std::vector<handle> stacking;      // shown windows, bottom first
   std::array<bool, 256> keys{};      // held virtual keys, mouse buttons included
   std::optional<point> injected_cursor;  // set by test input; else the real pointer
@@ -48,6 +49,9 @@ bool window_manager_running();
 // Whether a layered window is cut to its opaque pixels: on a desktop without a compositor, unless
 // the window has a region of its own.
 bool shaped_by_alpha(const window_record& record);
+
+// Whether a wait or a long job on the UI thread holds input and posted messages back.
+inline bool input_held() { return state().input_holds > 0; }
 
 // Whether the innermost running loop lets input for the window through.
 bool input_allowed(handle window);

@@ -1,0 +1,72 @@
+#include "client/statement_worker.h"
+
+#include "platform/application.h"
+#include "platform/window.h"
+
+#include <atomic>
+
+namespace client {
+
+struct StatementWorker::Task {
+  const community::BlockingCall* call = nullptr;
+  std::atomic<bool> done{false};
+};
+
+StatementWorker::StatementWorker() : thread_([this] { serve(); }) {}
+
+StatementWorker::~StatementWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void StatementWorker::run(const community::BlockingCall& call) {
+  if (!platform::application::on_ui_thread()) {
+    call();
+    return;
+  }
+  // The task lives on this stack: the wait does not end before the worker has finished it.
+  Task task;
+  task.call = &call;
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(&task);
+  }
+  wake_.notify_one();
+  platform::window::wait_until([&] { return task.done.load(); });
+}
+
+void StatementWorker::serve() {
+  community::db_thread_begin();
+  for (;;) {
+    Task* task = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+      if (tasks_.empty()) break;
+      task = tasks_.front();
+      tasks_.pop_front();
+    }
+    (*task->call)();
+    task->done = true;
+    platform::window::wake();
+  }
+  community::db_thread_end();
+}
+
+void run_database_calls_off_ui_thread() {
+  // Given back before the worker ends at process exit.
+  struct Installation {
+    explicit Installation(StatementWorker& worker) {
+      community::db_set_blocking_call_runner([&worker](const community::BlockingCall& call) { worker.run(call); });
+    }
+    ~Installation() { community::db_set_blocking_call_runner({}); }
+  };
+  static StatementWorker worker;
+  static const Installation installation(worker);
+}
+
+}  // namespace client
