@@ -5,7 +5,6 @@
 // ticker steps it paid for.
 #include "client/main_content.h"
 #include "client/main_window.h"
-#include "client/program_state.h"
 #include "dui/controls/caption_button.h"
 #include "dui/controls/popup_menu.h"
 #include "dui/core/framework.h"
@@ -43,7 +42,6 @@ int main(int argc, char** argv) {
       exit_code = platform::window::run();
     }
   }
-  client::reset_program_state();
   platform::application::shutdown();
   return exit_code;
 }

@@ -7,7 +7,6 @@
 #include "client/main_content.h"
 #include "client/main_messages.h"
 #include "client/main_window.h"
-#include "client/program_state.h"
 #include "dui/controls/caption_button.h"
 #include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
@@ -132,7 +131,6 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   double memory_kb = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    reset_program_state();
     auto window = std::make_unique<MainWindow>(startup_options(*db, page));
     state.ResumeTiming();
     window->load();
@@ -151,7 +149,6 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
 // of its frames while the loop runs.
 struct RunningMainWindow {
   RunningMainWindow(test_support::ScratchDatabase& db, test_support::HttpTestServer& page) {
-    reset_program_state();
     window = std::make_unique<MainWindow>(startup_options(db, page));
     window->load();
     run_for(300);

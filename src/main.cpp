@@ -1,7 +1,6 @@
 // The process entry: the main window with its content, the framework, and the message loop
 // until the main window is closed.
 #include "client/main_window.h"
-#include "client/program_state.h"
 #include "dui/controls/caption_button.h"
 #include "dui/controls/popup_menu.h"
 #include "dui/core/framework.h"
@@ -17,9 +16,8 @@ int main(int argc, char** argv) {
     dui::init_framework(dui::framework_options_with_edit_menu(main_window.objects().edit_menu));
     if (main_window.load()) exit_code = platform::window::run();
   }
-  // The exit routine: the window's content is gone with it; the program's texts and connection
-  // go before the application object.
-  client::reset_program_state();
+  // The exit routine: the window's content, the program's texts and the connection are gone
+  // with the main window, before the application object.
   platform::application::shutdown();
   return exit_code;
 }

@@ -72,7 +72,7 @@ int CategoryLoader::fill(community::sql::Category category, community::Connectio
     record_set = community::db_get_record_set(connection);
   }
   if (!answered) {
-    tell_in_main_window(community::server_failure_text(community::db_last_error(connection)));
+    tell_in_main_window(list->get_window(), community::server_failure_text(community::db_last_error(connection)));
     return 0;
   }
 

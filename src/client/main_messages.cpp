@@ -1,6 +1,5 @@
 #include "client/main_messages.h"
 
-#include "client/program_state.h"
 #include "dui/controls/message_box.h"
 
 #include <string>
@@ -15,7 +14,7 @@ std::function<void(std::string_view)>& message_routine() {
 
 }  // namespace
 
-void tell_in_main_window(std::string_view gbk_text) {
+void tell_in_main_window(platform::window::handle main_window, std::string_view gbk_text) {
   if (message_routine()) {
     message_routine()(gbk_text);
     return;
@@ -23,7 +22,7 @@ void tell_in_main_window(std::string_view gbk_text) {
   dui::MessageBoxOptions options;
   options.title = "提示";
   options.icon = dui::box_icon::information;
-  dui::message_box(program_state().main_window_handle, std::string(gbk_text), options);
+  dui::message_box(main_window, std::string(gbk_text), options);
 }
 
 namespace testing {

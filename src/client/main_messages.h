@@ -2,12 +2,14 @@
 // window, titled "提示" with the information icon. Tests replace the box with a routine.
 #pragma once
 
+#include "platform/window.h"
+
 #include <functional>
 #include <string_view>
 
 namespace client {
 
-void tell_in_main_window(std::string_view gbk_text);
+void tell_in_main_window(platform::window::handle main_window, std::string_view gbk_text);
 
 namespace testing {
 // Receives the texts instead of the box; an empty routine restores the box.

@@ -4,7 +4,6 @@
 #include "client/main_content.h"
 #include "client/main_messages.h"
 #include "client/member_panel.h"
-#include "client/program_state.h"
 #include "client/resource_actions.h"
 #include "community/restart.h"
 #include "community/server_failure.h"
@@ -32,12 +31,12 @@ MainWindow::MainWindow(StartupOptions options)
   if (options_.site_id.empty()) options_.site_id = deployment::stats_site_id;
   form_->on_create([this] { on_create(); });
   form_->on_timer(kTicker, [this] { on_ticker(); });
-  form_->on_menu(menu_item::open, [this] { open_resource(objects_->resource_list); });
+  form_->on_menu(menu_item::open, [this] { open_resource(state_, objects_->resource_list); });
   form_->on_destroy([] { platform::window::post_quit(0); });
-  form_->on_menu(menu_item::copy_address, [this] { copy_resource_address(objects_->resource_list); });
+  form_->on_menu(menu_item::copy_address, [this] { copy_resource_address(state_, objects_->resource_list); });
 }
 
-MainWindow::~MainWindow() { program_state().finish_startup = nullptr; }
+MainWindow::~MainWindow() { state_.finish_startup = nullptr; }
 
 forms::FormLayout MainWindow::layout() {
   forms::FormLayout layout;
@@ -52,11 +51,10 @@ forms::FormLayout MainWindow::layout() {
 }
 
 void MainWindow::on_create() {
-  ProgramState& state = program_state();
-  state.program_version = "1.7";
-  form_->set_caption(community::main_window_caption(state.program_version));
-  state.restart_leftover = community::clean_up_after_restart();
-  state.main_window_handle = form_->handle();
+  state_.program_version = "1.7";
+  form_->set_caption(community::main_window_caption(state_.program_version));
+  state_.restart_leftover = community::clean_up_after_restart();
+  state_.main_window_handle = form_->handle();
   attach_host();
 
   // The content is built here, on the user-interface thread, so that it exists before the
@@ -68,25 +66,27 @@ void MainWindow::on_create() {
   routines.open_submit_window = [this] { member_panel_->open_submit_window(); };
   routines.list_double_click = [this] { on_list_double_click(); };
   MainObjects& objects = *objects_;
-  build_main_content(objects, state.main_window_handle, routines);
+  build_main_content(objects, state_.main_window_handle, routines);
   member_panel_ = std::make_unique<MemberPanel>(
-      state, MemberPanelControls{browser_screens(objects), &objects.main_labels[label_index::coins],
-                                 &objects.main_labels[label_index::submissions],
-                                 &objects.main_labels[label_index::receipt]});
+      state_, MemberPanelControls{browser_screens(objects), &objects.main_labels[label_index::coins],
+                                  &objects.main_labels[label_index::submissions],
+                                  &objects.main_labels[label_index::receipt]});
   form_->set_timer_interval(kTicker, TickerClock::period_ms);
   ticker_clock_.start(platform::window::tick_count());
 
   result_ = connect_and_check_version();
   if (result_ == StartupResult::update_offered) return;
-  create_announcement(*objects_, state.main_window_handle, state.settings.announcement);
+  create_announcement(*objects_, state_.main_window_handle, state_.settings.announcement);
   if (result_ == StartupResult::server_unreachable) {
-    tell_in_main_window(community::server_unreachable_text);
+    tell_in_main_window(state_.main_window_handle, community::server_unreachable_text);
     return;
   }
   load_category(community::sql::Category::source_code);
   // A server without a readable settings row still lists its resources; no update is offered,
   // since no version was read.
-  if (result_ == StartupResult::settings_unreadable) tell_in_main_window(settings_unreadable_text);
+  if (result_ == StartupResult::settings_unreadable) {
+    tell_in_main_window(state_.main_window_handle, settings_unreadable_text);
+  }
 }
 
 void MainWindow::attach_host() {
@@ -99,28 +99,26 @@ void MainWindow::attach_host() {
   host.corner_radius = 7;
   host.nine_grid = {};
   dui::Ex_Window& main_host = objects_->main_host;
-  if (!main_host.create(program_state().main_window_handle, host)) return;  // the window is already gone
+  if (!main_host.create(state_.main_window_handle, host)) return;  // the window is already gone
   main_host.show(dui::window_effect::zoom, options_.show_effect_ms);
   main_host.set_close_effect(dui::window_effect::pop);
 }
 
 StartupResult MainWindow::connect_and_check_version() {
-  ProgramState& state = program_state();
-  open_main_connection(options_.database);
+  open_main_connection(state_, options_.database);
   visit_counter_.count(options_.site_id);
-  if (!community::read_settings_row(state.main_connection.get(), state.settings)) {
-    if (community::db_server_answered(state.main_connection.get())) return StartupResult::settings_unreadable;
+  if (!community::read_settings_row(state_.main_connection.get(), state_.settings)) {
+    if (community::db_server_answered(state_.main_connection.get())) return StartupResult::settings_unreadable;
     // Without a server the settings are read once an action reaches it.
-    if (!state.main_connection) state.finish_startup = [this] { finish_late_startup(); };
+    if (!state_.main_connection) state_.finish_startup = [this] { finish_late_startup(); };
     return StartupResult::server_unreachable;
   }
   return check_version();
 }
 
 StartupResult MainWindow::check_version() {
-  const ProgramState& state = program_state();
-  const dialogs::UpdateSettings update{state.program_version, state.settings.latest_version,
-                                       state.settings.download_url, state.settings.update_notes,
+  const dialogs::UpdateSettings update{state_.program_version, state_.settings.latest_version,
+                                       state_.settings.download_url, state_.settings.update_notes,
                                        deployment::update_public_key};
   return dialogs::offer_update(update, [this] { form_->show(false); }) ? StartupResult::update_offered
                                                                         : StartupResult::running;
@@ -128,11 +126,10 @@ StartupResult MainWindow::check_version() {
 
 // The settings step start-up could not make: the announcement and the version check.
 void MainWindow::finish_late_startup() {
-  ProgramState& state = program_state();
-  if (!community::read_settings_row(state.main_connection.get(), state.settings)) return;
+  if (!community::read_settings_row(state_.main_connection.get(), state_.settings)) return;
   dui::Ex_Label& announcement = objects_->main_labels[label_index::announcement];
   if (announcement.is_live()) {
-    announcement.text("公告：" + state.settings.announcement);
+    announcement.text("公告：" + state_.settings.announcement);
     fit_announcement(announcement);
   }
   result_ = check_version();
@@ -148,7 +145,7 @@ void MainWindow::on_ticker() {
 void MainWindow::on_list_double_click() { form_->popup_menu(kMenu); }
 
 void MainWindow::load_category(community::sql::Category category) {
-  loader_.load(category, main_connection_for_action(), browser_screens(*objects_));
+  loader_.load(category, main_connection_for_action(state_), browser_screens(*objects_));
 }
 
 }  // namespace client

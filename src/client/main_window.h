@@ -6,6 +6,7 @@
 #include "client/category_loader.h"
 #include "client/main_content.h"
 #include "client/member_panel.h"
+#include "client/program_state.h"
 #include "community/database_address.h"
 #include "community/visit_stats.h"
 #include "platform/forms.h"
@@ -53,6 +54,8 @@ class MainWindow {
   MainObjects& objects() { return *objects_; }
   // The member panel, once the window is created.
   MemberPanel* member_panel() { return member_panel_.get(); }
+  // The program's shared texts and connection, which live as long as the window object.
+  ProgramState& state() { return state_; }
   StartupResult startup_result() const { return result_; }
 
  private:
@@ -66,6 +69,8 @@ class MainWindow {
   void load_category(community::sql::Category category);
 
   StartupOptions options_;
+  // First in, last out: everything below may refer to it.
+  ProgramState state_;
   StartupResult result_ = StartupResult::pending;
   TickerClock ticker_clock_;
   // Declared before the form: the content outlives the window it is drawn on.

@@ -21,7 +21,7 @@ MemberPanel::MemberPanel(ProgramState& state, const MemberPanelControls& control
     : state_(state), controls_(controls) {}
 
 dialogs::MemberContext MemberPanel::dialog_context() {
-  return {.main_connection = main_connection_for_action(),
+  return {.main_connection = main_connection_for_action(state_),
           .session = &state_.session,
           .program_version = state_.program_version,
           .show_member_panel = [this] { show(); },
@@ -50,7 +50,7 @@ void MemberPanel::show() {
 }
 
 void MemberPanel::refresh() {
-  community::read_member_texts(main_connection_for_action(), state_.session.current_account, texts_);
+  community::read_member_texts(main_connection_for_action(state_), state_.session.current_account, texts_);
   show_member_screen(controls_.screens);
   const community::MemberLines lines = community::member_lines(texts_);
   set_label(controls_.coins, lines.coins);

@@ -6,11 +6,6 @@
 
 namespace client {
 
-ProgramState& program_state() {
-  static ProgramState state;
-  return state;
-}
-
 namespace {
 
 void connect_main(ProgramState& state) {
@@ -20,15 +15,13 @@ void connect_main(ProgramState& state) {
 
 }  // namespace
 
-void open_main_connection(const community::DatabaseAddress& address) {
-  ProgramState& state = program_state();
+void open_main_connection(ProgramState& state, const community::DatabaseAddress& address) {
   state.database_address = address;
   connect_main(state);
 }
 
-community::Connection* main_connection_for_action() {
+community::Connection* main_connection_for_action(ProgramState& state) {
   constexpr std::uint32_t kRetryPauseMs = 1000;
-  ProgramState& state = program_state();
   const std::uint32_t since_last_try = platform::services::milliseconds_since_start() - state.last_open_attempt_ms;
   if (!state.main_connection && state.database_address &&
       (state.last_open_attempt_ms == 0 || since_last_try >= kRetryPauseMs)) {
@@ -37,7 +30,5 @@ community::Connection* main_connection_for_action() {
   }
   return state.main_connection.get();
 }
-
-void reset_program_state() { program_state() = ProgramState{}; }
 
 }  // namespace client

@@ -1,6 +1,6 @@
 // The program-wide state of the client: the texts and flags every part of the program reads
-// and the community connection. The main window owns its content; this small object is all the
-// program shares. Touched on the user-interface thread only.
+// and the community connection. The main window owns it with its content and hands it by
+// reference to what needs it. Touched on the user-interface thread only.
 #pragma once
 
 #include "community/account_session.h"
@@ -38,17 +38,12 @@ struct ProgramState {
   std::string last_opened_address;
 };
 
-ProgramState& program_state();
-
 // Opens main_connection at the address, which later actions use to try again (start-up).
-void open_main_connection(const community::DatabaseAddress& address);
+void open_main_connection(ProgramState& state, const community::DatabaseAddress& address);
 
 // The community connection for a user action. When it could not be opened at start-up it is
 // opened now (at most one try a second), so the program works again once the server can be
 // reached; a connection that lost its session reopens by itself. Null while unreachable.
-community::Connection* main_connection_for_action();
-
-// Forgets every value (tests start from a clean state).
-void reset_program_state();
+community::Connection* main_connection_for_action(ProgramState& state);
 
 }  // namespace client

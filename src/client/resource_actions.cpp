@@ -1,7 +1,6 @@
 #include "client/resource_actions.h"
 
 #include "client/main_messages.h"
-#include "client/program_state.h"
 #include "community/reader_charge.h"
 #include "platform/services.h"
 #include "platform/text.h"
@@ -14,8 +13,8 @@ namespace {
 constexpr int kPublisherColumn = 1;
 constexpr int kAddressColumn = 5;
 
-void open_address(std::string_view address) {
-  program_state().last_opened_address = address;
+void open_address(ProgramState& state, std::string_view address) {
+  state.last_opened_address = address;
   platform::services::open_address(address);
 }
 
@@ -36,35 +35,34 @@ bool is_web_address(std::string_view address) {
   return false;
 }
 
-void open_resource(dui::Ex_ListView& list) {
+void open_resource(ProgramState& state, dui::Ex_ListView& list) {
   const int row = list.selected_row();
   if (row == 0) {
-    tell_in_main_window("请选择要打开的资源项目");
+    tell_in_main_window(state.main_window_handle, "请选择要打开的资源项目");
     return;
   }
   const std::string publisher = list.get_cell_text(row, kPublisherColumn);
   const std::string address = list.get_cell_text(row, kAddressColumn);
   if (!is_web_address(address)) {
-    tell_in_main_window("该资源地址不是网页地址，已阻止打开");
+    tell_in_main_window(state.main_window_handle, "该资源地址不是网页地址，已阻止打开");
     return;
   }
   // The official account's resources are free: they need no connection.
   community::Connection* connection =
-      publisher == community::official_account ? nullptr : main_connection_for_action();
-  ProgramState& state = program_state();
+      publisher == community::official_account ? nullptr : main_connection_for_action(state);
   const community::OpeningResult opening =
       community::pay_for_opening(connection, state.session.current_account, publisher, state.reader_balance);
   if (opening.outcome == community::OpeningOutcome::open) {
-    open_address(address);
+    open_address(state, address);
   } else {
-    tell_in_main_window(opening.message);
+    tell_in_main_window(state.main_window_handle, opening.message);
   }
 }
 
-void copy_resource_address(dui::Ex_ListView& list) {
+void copy_resource_address(const ProgramState& state, dui::Ex_ListView& list) {
   const std::string address = list.get_cell_text(list.selected_row(), kAddressColumn);
   platform::services::set_clipboard_text(address);
-  tell_in_main_window("复制地址成功");
+  tell_in_main_window(state.main_window_handle, "复制地址成功");
 }
 
 }  // namespace client

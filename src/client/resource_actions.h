@@ -3,6 +3,7 @@
 // User-interface thread; they read and write the program state.
 #pragma once
 
+#include "client/program_state.h"
 #include "dui/controls/list_view.h"
 
 #include <string_view>
@@ -17,9 +18,9 @@ bool is_web_address(std::string_view address);
 // which moves to the publisher in one transaction together with the reader's receipt; the
 // address opens once the charge is made. When the balance cannot be read or the charge cannot
 // be made, nothing opens and the user is told why.
-void open_resource(dui::Ex_ListView& list);
+void open_resource(ProgramState& state, dui::Ex_ListView& list);
 
 // "复制地址": puts the selected row's address on the clipboard.
-void copy_resource_address(dui::Ex_ListView& list);
+void copy_resource_address(const ProgramState& state, dui::Ex_ListView& list);
 
 }  // namespace client

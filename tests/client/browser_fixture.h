@@ -50,8 +50,7 @@ class BrowserFixture : public ::testing::Test {
     screens_.hint_line = &stand_ins_[0];
     for (int i = 0; i < 5; ++i) screens_.member_panel[i] = &stand_ins_[i + 1];
 
-    client::reset_program_state();
-    client::program_state().main_connection = db_.connect();
+    state_.main_connection = db_.connect();
     ASSERT_NE(connection(), nullptr);
     statement_log_.start();
     client::testing::set_main_message_routine([this](std::string_view text) { messages_.emplace_back(text); });
@@ -63,11 +62,10 @@ class BrowserFixture : public ::testing::Test {
     statement_log_.stop();
     client::testing::set_main_message_routine({});
     platform::services::testing::capture_desktop(false);
-    client::reset_program_state();
     platform::window::destroy(window_);
   }
 
-  community::Connection* connection() { return client::program_state().main_connection.get(); }
+  community::Connection* connection() { return state_.main_connection.get(); }
 
   std::vector<std::string> statements() { return statement_log_.texts(); }
   void forget_statements() { statement_log_.clear(); }
@@ -80,6 +78,8 @@ class BrowserFixture : public ::testing::Test {
   }
 
   test_support::ScratchDatabase db_;
+  // The program's shared state as the main window would hold it, on the scratch database.
+  client::ProgramState state_;
   dui::WindowHandle window_ = 0;
   dui::Ex_Window host_;
   dui::Ex_ListView list_;

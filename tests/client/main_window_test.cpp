@@ -1,7 +1,6 @@
 #include "client/main_content.h"
 #include "client/main_messages.h"
 #include "client/main_window.h"
-#include "client/program_state.h"
 #include "community/program_control.h"
 #include "deployment.h"
 #include "dui/controls/caption_button.h"
@@ -30,7 +29,6 @@ class MainWindowStart : public ::testing::Test {
     dui::install_caption_parts();
     dui::init_framework();
     platform::testing::reset_input_and_loop();
-    client::reset_program_state();
 
     directory_ = std::filesystem::temp_directory_path() /
                  ("client-main-" + std::to_string(::getpid()) + "-" +
@@ -58,7 +56,6 @@ class MainWindowStart : public ::testing::Test {
 
   void TearDown() override {
     main_window_.reset();
-    client::reset_program_state();
     client::testing::set_main_message_routine({});
     community::testing::set_end_routine({});
     platform::forms::testing::intercept_menus(false);
@@ -103,7 +100,7 @@ TEST_F(MainWindowStart, ShowsTheCaptionTheContentAndTheNewestSourceCode) {
   start();
   EXPECT_EQ(main_window_->form().caption(), "Quenbo资源社区   1.7 beta  - 正式版");
   EXPECT_EQ(main_window_->startup_result(), client::StartupResult::running);
-  EXPECT_EQ(client::program_state().main_window_handle, handle());
+  EXPECT_EQ(main_window_->state().main_window_handle, handle());
   EXPECT_TRUE(main_window_->form().is_visible());
   EXPECT_FALSE(services::file_exists("更新日志.txt"));
   EXPECT_TRUE(messages_.empty());
@@ -126,7 +123,7 @@ TEST_F(MainWindowStart, CleansUpAfterARestart) {
   services::write_file(directory_.string() + "/tembra.txt", "Quenbo资源社区1.6");
   services::write_file(directory_.string() + "/keep.txt", "x");
   start();
-  EXPECT_EQ(client::program_state().restart_leftover, "Quenbo资源社区1.6");
+  EXPECT_EQ(main_window_->state().restart_leftover, "Quenbo资源社区1.6");
   EXPECT_FALSE(services::file_exists(directory_.string() + "/Quenbo资源社区1.6"));
   EXPECT_FALSE(services::file_exists(directory_.string() + "/tembra.txt"));
   EXPECT_TRUE(services::file_exists(directory_.string() + "/keep.txt"));
@@ -135,7 +132,7 @@ TEST_F(MainWindowStart, CleansUpAfterARestart) {
 TEST_F(MainWindowStart, WithoutARestartMarkerNothingIsDeleted) {
   services::write_file(directory_.string() + "/keep.txt", "x");
   start();
-  EXPECT_EQ(client::program_state().restart_leftover, "");
+  EXPECT_EQ(main_window_->state().restart_leftover, "");
   EXPECT_TRUE(services::file_exists(directory_.string() + "/keep.txt"));
   EXPECT_EQ(main_window_->startup_result(), client::StartupResult::running);
 }
@@ -203,7 +200,7 @@ TEST_F(MainWindowStart, AStartWithoutTheServerFinishesOnceAClickReachesIt) {
   ASSERT_EQ(main_window_->startup_result(), client::StartupResult::server_unreachable);
   EXPECT_EQ(objects().main_labels[announcement].text(), "公告：");
 
-  client::program_state().database_address = reachable;  // the server is up now
+  main_window_->state().database_address = reachable;  // the server is up now
   ::usleep(1'100'000);  // past the pause between attempts
   click_button(client::button_index::featured);
   EXPECT_EQ(list().row_count(), std::stoi(count("精品资源")));
@@ -281,7 +278,7 @@ TEST_F(MainWindowStart, CategoryButtonsLoadTheirTablesAndLeaveTheMemberScreen) {
   EXPECT_EQ(list().row_count(), std::stoi(count("精品资源")));
 
   // A logged-in member's click on 个人中心 shows the member panel with the account's row.
-  client::program_state().session = {"xiaoyu", 1};
+  main_window_->state().session = {"xiaoyu", 1};
   click_button(client::button_index::member);
   EXPECT_EQ(list().visible(), 0);
   EXPECT_EQ(objects().main_buttons[client::button_index::transfer].visible(), 1);

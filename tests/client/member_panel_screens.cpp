@@ -4,7 +4,6 @@
 #include "client/main_content.h"
 #include "client/main_window.h"
 #include "client/member_panel.h"
-#include "client/program_state.h"
 #include "dialogs/login_window.h"
 #include "dui/controls/caption_button.h"
 #include "dui/core/framework.h"

@@ -28,9 +28,9 @@ class MemberPanelTest : public client_test::BrowserFixture {
     platform::services::testing::set_program_directory(dir_);
     forms::testing::intercept_message_boxes(true);
     forms::testing::clear_recorded();
-    client::program_state().program_version = "1.7";
-    client::program_state().main_window_handle = window_;
-    panel_ = std::make_unique<client::MemberPanel>(client::program_state(),
+    state_.program_version = "1.7";
+    state_.main_window_handle = window_;
+    panel_ = std::make_unique<client::MemberPanel>(state_,
                                                    client::MemberPanelControls{screens_, &stand_ins_[3], &stand_ins_[4],
                                                                                &stand_ins_[5]});
     ASSERT_TRUE(db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,投稿量,回执消息) VALUES "
@@ -46,8 +46,8 @@ class MemberPanelTest : public client_test::BrowserFixture {
     BrowserFixture::TearDown();
   }
   void log_in_directly() {
-    client::program_state().session.current_account = "alice6";
-    client::program_state().session.logged_in = 1;
+    state_.session.current_account = "alice6";
+    state_.session.logged_in = 1;
   }
   std::vector<std::string> panel_texts() {
     return {stand_ins_[3].text(), stand_ins_[4].text(), stand_ins_[5].text()};
@@ -65,9 +65,9 @@ class MemberPanelTest : public client_test::BrowserFixture {
 TEST_F(MemberPanelTest, BeforeALogInTheLogInWindowOpensAndTheListStays) {
   static window::rect seen;
   seen = {};
-  const std::uintptr_t closer = window::set_timer(0, 0, 20, [](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
+  const std::uintptr_t closer = window::set_timer(0, 0, 20, [this](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
     const window::handle active = window::get_active();
-    if (active == 0 || active == client::program_state().main_window_handle) return;
+    if (active == 0 || active == state_.main_window_handle) return;
     seen = window::window_rect(active);
     window::post(active, window::WM_CLOSE);
   });
@@ -80,7 +80,7 @@ TEST_F(MemberPanelTest, BeforeALogInTheLogInWindowOpensAndTheListStays) {
   EXPECT_EQ(seen.width(), login_size.width());
   EXPECT_EQ(seen.height(), login_size.height());
   EXPECT_GT(seen.width(), 0);
-  EXPECT_EQ(client::program_state().session.logged_in, 0);
+  EXPECT_EQ(state_.session.logged_in, 0);
   EXPECT_EQ(list_.visible(), 1);
   EXPECT_EQ(stand_ins_[0].visible(), 1);
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(stand_ins_[i].visible(), 0) << i;
@@ -100,8 +100,8 @@ TEST_F(MemberPanelTest, LogInThroughTheProgramShowsThePanelAndTheCaption) {
   login.form().set_text(dialogs::login_controls::account, "alice6");
   login.form().set_text(dialogs::login_controls::password, "secret1");
   ASSERT_TRUE(login.form().click(dialogs::login_controls::submit));
-  EXPECT_EQ(client::program_state().session.logged_in, 1);
-  EXPECT_EQ(client::program_state().session.current_account, "alice6");
+  EXPECT_EQ(state_.session.logged_in, 1);
+  EXPECT_EQ(state_.session.current_account, "alice6");
   EXPECT_EQ(panel_texts()[0], "Quenbo币：2");
   expect_member_screen();
   EXPECT_EQ(window::get_text(window_), "Quenbo资源社区   1.7 beta  - 正式版 id alice6");

@@ -15,7 +15,7 @@ class ResourceActions : public client_test::BrowserFixture {
   void SetUp() override {
     BrowserFixture::SetUp();
     ASSERT_TRUE(db_.run("UPDATE Quenbo登录验证 SET Quenbo币='1' WHERE 账号='demo';\n"));
-    client::program_state().session.current_account = "demo";
+    state_.session.current_account = "demo";
     forget_statements();
   }
   std::string coins(const std::string& account) {
@@ -36,7 +36,7 @@ class ResourceActions : public client_test::BrowserFixture {
 
 TEST_F(ResourceActions, TheOfficialAccountsResourcesOpenWithoutAnyStatement) {
   list_row("quenbo", kAddress);
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   EXPECT_EQ(opened(), Strings{kAddress});
   EXPECT_TRUE(statements().empty());
   EXPECT_EQ(coins("demo"), "1");
@@ -45,18 +45,18 @@ TEST_F(ResourceActions, TheOfficialAccountsResourcesOpenWithoutAnyStatement) {
 
 TEST_F(ResourceActions, OnesOwnResourceReadsTheBalanceAndWritesNothing) {
   list_row("demo", kAddress);
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   EXPECT_EQ(opened(), Strings{kAddress});
   EXPECT_EQ(statements(), Strings{"select * from Quenbo登录验证 where 账号='demo'"});
-  EXPECT_EQ(client::program_state().reader_balance, "1");
+  EXPECT_EQ(state_.reader_balance, "1");
 }
 
 TEST_F(ResourceActions, TheLastCoinMovesToThePublisherWithAReceipt) {
   const std::int64_t before = community::text_to_int(coins("linmo"));
   list_row("linmo", kAddress);
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   EXPECT_EQ(opened(), Strings{kAddress});
-  EXPECT_EQ(client::program_state().last_opened_address, kAddress);
+  EXPECT_EQ(state_.last_opened_address, kAddress);
   EXPECT_EQ(coins("demo"), "0");
   EXPECT_EQ(coins("linmo"), community::int_to_text(before + 1));
   EXPECT_EQ(receipt("demo"), "您刚刚打开了： linmo 上传的资源已从账户扣除1个Quenbo币");
@@ -75,7 +75,7 @@ TEST_F(ResourceActions, WithoutACoinNothingIsOpenedOrWritten) {
     messages_.clear();
     forget_statements();
     list_row("linmo", kAddress);
-    client::open_resource(list_);
+    client::open_resource(state_, list_);
     EXPECT_EQ(messages_, Strings{"您的Quenbo币不足，无法打开该资源"});
     EXPECT_TRUE(opened().empty());
     EXPECT_FALSE(any_write());
@@ -85,7 +85,7 @@ TEST_F(ResourceActions, WithoutACoinNothingIsOpenedOrWritten) {
 TEST_F(ResourceActions, APublisherAtTheLargestBalanceIsNotChargedFor) {
   ASSERT_TRUE(db_.run("UPDATE Quenbo登录验证 SET Quenbo币='9223372036854775807' WHERE 账号='linmo';\n"));
   list_row("linmo", kAddress);
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   EXPECT_EQ(messages_, Strings{"该资源发布者的Quenbo币已达上限，无法打开该资源"});
   EXPECT_TRUE(opened().empty());
   EXPECT_FALSE(any_write());
@@ -94,9 +94,9 @@ TEST_F(ResourceActions, APublisherAtTheLargestBalanceIsNotChargedFor) {
 }
 
 TEST_F(ResourceActions, AVisitorWhoHasNotLoggedInCannotPay) {
-  client::program_state().session.current_account.clear();
+  state_.session.current_account.clear();
   list_row("linmo", kAddress);
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   EXPECT_EQ(messages_, Strings{"您的Quenbo币不足，无法打开该资源"});
   EXPECT_TRUE(opened().empty());
 }
@@ -105,7 +105,7 @@ TEST_F(ResourceActions, NoSelectedRowSendsNothing) {
   list_row("linmo", kAddress);
   list_.selected_row(0);
   ASSERT_EQ(list_.selected_row(), 0);
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   EXPECT_EQ(messages_, Strings{"请选择要打开的资源项目"});
   EXPECT_TRUE(statements().empty());
   EXPECT_TRUE(opened().empty());
@@ -128,29 +128,29 @@ TEST_F(ResourceActions, OnlyWebAddressesAreOpened) {
     EXPECT_EQ(client::is_web_address(c.address), c.web);
   }
   list_row("quenbo", "file:///etc/passwd");
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   list_row("linmo", "/usr/bin/xterm");
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   EXPECT_EQ(messages_, Strings(2, "该资源地址不是网页地址，已阻止打开"));
   EXPECT_TRUE(opened().empty());
   EXPECT_TRUE(statements().empty());
   EXPECT_EQ(coins("demo"), "1");
-  client::copy_resource_address(list_);
+  client::copy_resource_address(state_, list_);
   EXPECT_EQ(services::testing::clipboard_writes(), Strings{"/usr/bin/xterm"});
 }
 
 TEST_F(ResourceActions, AMissingPublisherCostsTheReaderNothing) {
   list_row("nobody", kAddress);
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   EXPECT_EQ(opened(), Strings{kAddress});
   EXPECT_EQ(coins("demo"), "1");
   EXPECT_EQ(db_.value("SELECT COUNT(*) FROM Quenbo登录验证 WHERE 账号='nobody'"), "0");
 }
 
 TEST_F(ResourceActions, QuotesInNamesReachTheServerEscaped) {
-  client::program_state().session.current_account = "demo' OR '1'='1";
+  state_.session.current_account = "demo' OR '1'='1";
   list_row("linmo", kAddress);
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   EXPECT_EQ(messages_, Strings{"您的Quenbo币不足，无法打开该资源"});
   EXPECT_EQ(coins("linmo"), "14");
 }
@@ -189,7 +189,7 @@ TEST_F(ResourceActions, ConcurrentChargesNeitherCreateNorLoseCoins) {
   }
   // Meanwhile this client opens linmo's resource on the main connection.
   list_row("linmo", kAddress);
-  client::open_resource(list_);
+  client::open_resource(state_, list_);
   for (std::thread& t : readers) t.join();
   std::int64_t paid = 1 - community::text_to_int(coins("demo"));
   for (int i = 0; i < kReaders; ++i) paid += 10 - community::text_to_int(coins("r" + std::to_string(i)));
@@ -200,9 +200,9 @@ TEST_F(ResourceActions, ConcurrentChargesNeitherCreateNorLoseCoins) {
 
 TEST_F(ResourceActions, CopyPutsExactlyTheAddressOnTheClipboard) {
   list_row("linmo", "https://example.org/资源?a=1&b='2'");
-  client::copy_resource_address(list_);
+  client::copy_resource_address(state_, list_);
   list_.selected_row(0);
-  client::copy_resource_address(list_);
+  client::copy_resource_address(state_, list_);
   EXPECT_EQ(services::testing::clipboard_writes(), (Strings{"https://example.org/资源?a=1&b='2'", ""}));
   EXPECT_EQ(messages_, Strings(2, "复制地址成功"));
   EXPECT_TRUE(statements().empty());

@@ -38,7 +38,7 @@ class FaultsFixture : public system_test::MemberActionsFixture {
 
   void SetUp() override {
     MemberActionsFixture::SetUp();
-    panel_ = std::make_unique<client::MemberPanel>(client::program_state(),
+    panel_ = std::make_unique<client::MemberPanel>(state_,
                                                    client::MemberPanelControls{screens_, &stand_ins_[3], &stand_ins_[4],
                                                                                &stand_ins_[5]});
   }
@@ -79,31 +79,31 @@ class FaultsFixture : public system_test::MemberActionsFixture {
   }
   // As a category click does.
   int load(Category category) {
-    return loader_.load(category, client::main_connection_for_action(), screens_);
+    return loader_.load(category, client::main_connection_for_action(state_), screens_);
   }
 
   // Every member action and category click while the server cannot be reached: nothing
   // crashes, each one tells the user why, nothing opens, the list empties and nobody gets in.
   void expect_every_action_refused(const std::string& label) {
     const std::vector<std::string> unreachable{std::string(kUnreachable)};
-    client::program_state().session.current_account = "";
-    client::program_state().session.logged_in = 0;
+    state_.session.current_account = "";
+    state_.session.logged_in = 0;
     log_in("alice1", "secret1");
-    EXPECT_EQ(client::program_state().session.logged_in, 0) << label;
+    EXPECT_EQ(state_.session.logged_in, 0) << label;
     EXPECT_EQ(shown(), unreachable) << label << ": log-in";
 
-    client::program_state().session.current_account = "alice1";
-    client::program_state().session.logged_in = 1;
+    state_.session.current_account = "alice1";
+    state_.session.logged_in = 1;
     transfer("bob001", "3");
     EXPECT_EQ(shown(), unreachable) << label << ": transfer";
     submit("标题标题");
     EXPECT_EQ(shown(), std::vector<std::string>{std::string(kSubmitFailed)}) << label;
     // "打开" on another member's resource, with a balance read before the fault.
-    client::program_state().reader_balance = "5";
+    state_.reader_balance = "5";
     platform::services::testing::clear_captured();
     main_messages();
     list_row("bob001", "http://example.test/r");
-    client::open_resource(list_);
+    client::open_resource(state_, list_);
     EXPECT_TRUE(platform::services::testing::opened_addresses().empty()) << label;
     EXPECT_EQ(main_messages(), unreachable) << label << ": open";
     for (Category c : {Category::featured, Category::source_code, Category::software_tools, Category::offers}) {
@@ -111,7 +111,7 @@ class FaultsFixture : public system_test::MemberActionsFixture {
       EXPECT_EQ(list_.row_count(), 0) << label;
       EXPECT_EQ(main_messages(), unreachable) << label << ": category";
     }
-    client::program_state().session.logged_in = 0;
+    state_.session.logged_in = 0;
   }
 
   // After a fault: a category click, a log-in, a transfer and a submission work again.
@@ -119,9 +119,9 @@ class FaultsFixture : public system_test::MemberActionsFixture {
     EXPECT_EQ(load(Category::featured), featured);
     EXPECT_EQ(list_.row_count(), featured);
     EXPECT_EQ(main_messages(), std::vector<std::string>{});
-    client::program_state().session.logged_in = 0;
+    state_.session.logged_in = 0;
     log_in("alice1", "secret1");
-    EXPECT_EQ(client::program_state().session.logged_in, 1);
+    EXPECT_EQ(state_.session.logged_in, 1);
     EXPECT_TRUE(shown().empty());
     transfer("bob001", "3");
     EXPECT_EQ(shown().size(), 1u);  // "转账成功..."
@@ -141,16 +141,16 @@ class FaultsTest : public FaultsFixture {};
 TEST_F(FaultsTest, WithoutAConnectionEveryActionIsRefusedAndNothingIsWritten) {
   community::ConnectionPtr probe = db_.connect_as_administrator();
   const auto before = tables(probe.get());
-  client::program_state().main_connection.reset();
+  state_.main_connection.reset();
   forget_statements();
   expect_every_action_refused("no connection");
   EXPECT_TRUE(statements().empty());
   EXPECT_EQ(tables(probe.get()), before);
   // The member panel keeps the balance last read without a connection.
-  client::program_state().session.current_account = "alice1";
-  client::program_state().session.logged_in = 1;
+  state_.session.current_account = "alice1";
+  state_.session.logged_in = 1;
   panel_->show();
-  EXPECT_EQ(stand_ins_[3].text(), "Quenbo币：" + client::program_state().reader_balance);
+  EXPECT_EQ(stand_ins_[3].text(), "Quenbo币：" + state_.reader_balance);
   EXPECT_TRUE(shown().empty());
 }
 
@@ -247,7 +247,7 @@ class FaultsServerStopTest : public FaultsFixture {
 // lost; once the server is back, the program's own connection works again by itself.
 TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostAndTheProgramRecovers) {
   log_in("alice1", "secret1");
-  ASSERT_EQ(client::program_state().session.logged_in, 1);
+  ASSERT_EQ(state_.session.logged_in, 1);
   EXPECT_TRUE(shown().empty());
   transfer("bob001", "3");
   ASSERT_EQ(shown().size(), 1u);
@@ -271,8 +271,8 @@ TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostAndThePro
 TEST_F(FaultsServerStopTest, UnreachableAtStartTheProgramConnectsOnceTheServerIsUp) {
   const int featured = load(Category::featured);
   const test_support::DatabaseServer server = db_.server();
-  client::program_state().main_connection.reset();
-  client::program_state().database_address =
+  state_.main_connection.reset();
+  state_.database_address =
       community::DatabaseAddress{server.host, server.user, server.password, db_.name(), server.port};
   ASSERT_TRUE(stop_server());
   expect_every_action_refused("no server at start");

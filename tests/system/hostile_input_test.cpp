@@ -276,9 +276,9 @@ TEST_F(HostileInputTest, RawBytesReachTheStatementsOnlyAsQuotedValues) {
 }
 
 TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
-  client::MemberPanel panel(client::program_state(), {screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
-  client::program_state().session.current_account = "alice1";
-  client::program_state().session.logged_in = 1;
+  client::MemberPanel panel(state_, {screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
+  state_.session.current_account = "alice1";
+  state_.session.logged_in = 1;
   community::Connection* c = probe_.get();
   for (const Hostile& h : corpus()) {
     if (!h.valid_gbk) continue;
@@ -316,7 +316,6 @@ class HostileSettingsTest : public ::testing::Test {
     dui::install_caption_parts();
     dui::init_framework();
     platform::testing::reset_input_and_loop();
-    client::reset_program_state();
     directory_ = std::filesystem::temp_directory_path() / ("hostile-settings-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
     previous_directory_ = std::filesystem::current_path();
@@ -335,7 +334,6 @@ class HostileSettingsTest : public ::testing::Test {
     forms::testing::clear_recorded();
   }
   void TearDown() override {
-    client::reset_program_state();
     client::testing::set_main_message_routine({});
     community::testing::set_end_routine({});
     forms::testing::intercept_message_boxes(false);
@@ -368,16 +366,15 @@ TEST_F(HostileSettingsTest, SettingsCellsReachTheProgramByteForByte) {
                                   "语句='0'"))
         << h.name;
     messages_.clear();
-    client::reset_program_state();
     {
       client::MainWindow window(options_);
       ASSERT_TRUE(window.load()) << h.name;
       for (int round = 0; round < 3; ++round) platform::window::pump();
       EXPECT_EQ(window.startup_result(), client::StartupResult::running) << h.name;
-      EXPECT_TRUE(same(client::program_state().settings.announcement, announcement)) << h.name;
-      EXPECT_TRUE(same(client::program_state().settings.update_notes, announcement)) << h.name;
-      EXPECT_TRUE(same(client::program_state().settings.download_url, address)) << h.name;
-      EXPECT_EQ(client::program_state().settings.latest_version, version) << h.name;
+      EXPECT_TRUE(same(window.state().settings.announcement, announcement)) << h.name;
+      EXPECT_TRUE(same(window.state().settings.update_notes, announcement)) << h.name;
+      EXPECT_TRUE(same(window.state().settings.download_url, address)) << h.name;
+      EXPECT_EQ(window.state().settings.latest_version, version) << h.name;
       EXPECT_TRUE(same(window.objects().main_labels[client::label_index::announcement].text(), "公告：" + announcement))
           << h.name;
       EXPECT_TRUE(messages_.empty()) << h.name;
