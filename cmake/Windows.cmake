@@ -1,7 +1,7 @@
 # The Windows build (scripts/windows): the Win32 backends of the platform layer, and the
 # libraries that scripts/windows cross-built from Debian's sources under QUENBO_WINDOWS_DEPS.
-set(QUENBO_WINDOWS_DEPS "" CACHE PATH "Prefix of the cross-built MariaDB Connector/C")
-if(NOT EXISTS "${QUENBO_WINDOWS_DEPS}/lib/libmariadbclient.a")
+set(QUENBO_WINDOWS_DEPS "" CACHE PATH "Prefix of the cross-built MariaDB Connector/C and libsodium")
+if(NOT EXISTS "${QUENBO_WINDOWS_DEPS}/lib/libmariadbclient.a" OR NOT EXISTS "${QUENBO_WINDOWS_DEPS}/lib/libsodium.a")
   message(FATAL_ERROR "QUENBO_WINDOWS_DEPS must name the prefix scripts/windows deps made")
 endif()
 
@@ -12,12 +12,13 @@ target_include_directories(PkgConfig::MARIADB INTERFACE ${QUENBO_WINDOWS_DEPS}/i
 target_link_libraries(PkgConfig::MARIADB INTERFACE ${QUENBO_WINDOWS_DEPS}/lib/libmariadbclient.a
   ws2_32 secur32 crypt32 bcrypt shlwapi advapi32)
 
+add_library(PkgConfig::SODIUM INTERFACE IMPORTED)
+target_include_directories(PkgConfig::SODIUM INTERFACE ${QUENBO_WINDOWS_DEPS}/include)
+target_compile_definitions(PkgConfig::SODIUM INTERFACE SODIUM_STATIC)
+target_link_libraries(PkgConfig::SODIUM INTERFACE ${QUENBO_WINDOWS_DEPS}/lib/libsodium.a advapi32)
+
 # Wide-character system calls; no min/max macros from windows.h.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 
 # Tests run under Wine; CTest and test discovery start them through this wrapper.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run CACHE FILEPATH "" FORCE)
-
-# The window, drawing and dialog backends are not there yet: only the platform modules that
-# have a Win32 backend, and their tests, are built.
-set(QUENBO_PLATFORM_ONLY ON)

@@ -33,23 +33,30 @@ std::int32_t clamped(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The file system's path of a GBK name. The native path is UTF-8, which a narrow string does
+// not say on every system (Windows would read it in the ANSI code page).
+std::filesystem::path fs_path(std::string_view gbk_path) {
+  const std::string utf8 = services::native_path(gbk_path);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // Size of a file in bytes, 0 when it does not exist.
 std::int64_t file_size(std::string_view gbk_path) {
   std::error_code error;
-  const auto size = std::filesystem::file_size(services::native_path(gbk_path), error);
+  const auto size = std::filesystem::file_size(fs_path(gbk_path), error);
   return error ? 0 : static_cast<std::int64_t>(size);
 }
 
 bool rename_file(std::string_view from, std::string_view to) {
   std::error_code error;
-  std::filesystem::rename(services::native_path(from), services::native_path(to), error);
+  std::filesystem::rename(fs_path(from), fs_path(to), error);
   return !error;
 }
 
 void make_executable(std::string_view gbk_path) {
   using std::filesystem::perms;
   std::error_code error;
-  std::filesystem::permissions(services::native_path(gbk_path),
+  std::filesystem::permissions(fs_path(gbk_path),
                                perms::owner_exec | perms::group_exec | perms::others_exec,
                                std::filesystem::perm_options::add, error);
 }

@@ -36,11 +36,6 @@ QBrush line_brush(QPointF start, QPointF end, Argb from, Argb to, WrapMode wrap)
 }  // namespace
 
 Brush::Brush() : impl_(solid_impl(0)) {}
-Brush::Brush(const Brush&) = default;
-Brush::Brush(Brush&&) noexcept = default;
-Brush& Brush::operator=(const Brush&) = default;
-Brush& Brush::operator=(Brush&&) noexcept = default;
-Brush::~Brush() = default;
 
 Brush Brush::solid(Argb colour) {
   Brush b;

@@ -17,6 +17,14 @@ std::shared_ptr<Brush::Impl> solid_impl(Argb colour) {
 
 Gdiplus::WrapMode wrap_of(WrapMode wrap) { return static_cast<Gdiplus::WrapMode>(int(wrap)); }
 
+// The brush over a gradient GDI+ made, or the start colour's when it made none.
+std::shared_ptr<Brush::Impl> line_or_solid(Gdiplus::GpLineGradient* line, Argb from) {
+  if (!line) return solid_impl(from);
+  auto impl = std::make_shared<Brush::Impl>();
+  impl->brush = line;
+  return impl;
+}
+
 }  // namespace
 
 Brush::Impl::~Impl() {
@@ -24,11 +32,6 @@ Brush::Impl::~Impl() {
 }
 
 Brush::Brush() : impl_(solid_impl(0)) {}
-Brush::Brush(const Brush&) = default;
-Brush::Brush(Brush&&) noexcept = default;
-Brush& Brush::operator=(const Brush&) = default;
-Brush& Brush::operator=(Brush&&) noexcept = default;
-Brush::~Brush() = default;
 
 Brush Brush::solid(Argb colour) {
   Brush b;
@@ -38,27 +41,21 @@ Brush Brush::solid(Argb colour) {
 
 Brush Brush::linear(const RectF& rect, Argb from, Argb to, LinearMode mode, WrapMode wrap) {
   if (!within_drawing_range(rect) || rect.empty()) return solid(from);
-  auto impl = std::make_shared<Impl>();
   Gdiplus::RectF r = to_gp(rect);
   Gdiplus::GpLineGradient* line = nullptr;
   gp::GdipCreateLineBrushFromRect(&r, from, to, static_cast<Gdiplus::LinearGradientMode>(int(mode)), wrap_of(wrap), &line);
-  if (!line) return solid(from);
-  impl->brush = line;
   Brush b;
-  b.impl_ = impl;
+  b.impl_ = line_or_solid(line, from);
   return b;
 }
 
 Brush Brush::linear_angle(const RectF& rect, Argb from, Argb to, float angle_degrees, WrapMode wrap) {
   if (!within_drawing_range(rect) || rect.empty() || !std::isfinite(angle_degrees)) return solid(from);
-  auto impl = std::make_shared<Impl>();
   Gdiplus::RectF r = to_gp(rect);
   Gdiplus::GpLineGradient* line = nullptr;
   gp::GdipCreateLineBrushFromRectWithAngle(&r, from, to, angle_degrees, TRUE, wrap_of(wrap), &line);
-  if (!line) return solid(from);
-  impl->brush = line;
   Brush b;
-  b.impl_ = impl;
+  b.impl_ = line_or_solid(line, from);
   return b;
 }
 

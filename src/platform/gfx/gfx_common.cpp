@@ -14,6 +14,13 @@ bool finite(const RectF& r) {
 
 }  // namespace
 
+// A brush shares its immutable implementation.
+Brush::Brush(const Brush&) = default;
+Brush::Brush(Brush&&) noexcept = default;
+Brush& Brush::operator=(const Brush&) = default;
+Brush& Brush::operator=(Brush&&) noexcept = default;
+Brush::~Brush() = default;
+
 Bitmap Bitmap::from_argb(const std::uint32_t* argb_pixels, int width, int height, int pixels_per_row) {
   Bitmap result(width, height);
   if (result.is_null() || !argb_pixels) return Bitmap();

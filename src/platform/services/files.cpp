@@ -114,26 +114,11 @@ bool file_exists(std::string_view gbk_path) {
   return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
-OutputFile::~OutputFile() { close(); }
-
-OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 bool OutputFile::open(std::string_view gbk_path, Mode mode, FileAccess access) {
   close();
   fd_ = open_for_writing(gbk_path, mode == Mode::append ? O_APPEND : O_TRUNC, access);
   return fd_ >= 0;
 }
-
-bool OutputFile::write(std::string_view bytes) { return fd_ >= 0 && detail::write_all(fd_, bytes); }
 
 std::int64_t OutputFile::size() const {
   struct stat info {};

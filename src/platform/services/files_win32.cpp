@@ -119,26 +119,11 @@ bool file_exists(std::string_view gbk_path) {
   return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-OutputFile::~OutputFile() { close(); }
-
-OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 bool OutputFile::open(std::string_view gbk_path, Mode mode, FileAccess) {
   close();
   fd_ = open_for_writing(gbk_path, mode == Mode::append ? _O_APPEND : _O_TRUNC);
   return fd_ >= 0;
 }
-
-bool OutputFile::write(std::string_view bytes) { return fd_ >= 0 && detail::write_all(fd_, bytes); }
 
 std::int64_t OutputFile::size() const {
   struct _stat64 info {};

@@ -8,15 +8,6 @@
 
 namespace platform::window {
 
-namespace detail {
-
-std::function<void(unsigned type)>& beep_observer() {
-  static std::function<void(unsigned)> observer;
-  return observer;
-}
-
-}  // namespace detail
-
 void message_beep(unsigned type) {
   if (!application::on_ui_thread()) return;
   if (const auto& observer = detail::beep_observer()) observer(type);
