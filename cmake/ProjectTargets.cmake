@@ -84,10 +84,13 @@ function(quenbo_test)
   if(WIN32)
     set(label windows)  # every test of the Windows build runs under Wine
   endif()
+  # Discovery hands the properties on as one flat list, so every value must be a single item:
+  # a list value (two variables in ENVIRONMENT) would swallow the properties after it.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts"
-               TIMEOUT ${T_TIMEOUT} ${lock})
+               TIMEOUT ${T_TIMEOUT} ${lock}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "QUENBO_TEST_ARTIFACTS=set:${CMAKE_BINARY_DIR}/test-artifacts")
 endfunction()
