@@ -81,6 +81,23 @@ std::vector<RectF> ranges_of(Gdiplus::GpGraphics* g, const std::wstring& text, c
   return boxes;
 }
 
+// The layout rectangle that holds an untrimmed line which may not wrap as a whole: wider than the
+// given one when the line is, placed as the alignment says (the caller clips to the given one).
+// Some GDI+ implementations (Wine's) drop the characters such a line cannot hold instead of
+// laying them out and clipping them; trimmed lines are left to GDI+.
+RectF whole_line_layout(Gdiplus::GpGraphics* g, const std::wstring& text, const Font& font, const RectF& layout,
+                        const StringFormat& format) {
+  const bool whole_line = (format.flags & format_no_wrap) && format.trimming == Trimming::none;
+  if (!whole_line || !(layout.width > 0)) return layout;
+  StringFormat near_format = format;
+  near_format.alignment = Alignment::near;
+  const float needed = measure(g, text, font, {layout.x, layout.y, 0, layout.height}, near_format).bounds.width;
+  if (!(needed > layout.width)) return layout;
+  const float extra = needed - layout.width + 1;  // a pixel to spare for rounding
+  const float shift = format.alignment == Alignment::centre ? extra / 2 : format.alignment == Alignment::far ? extra : 0;
+  return {layout.x - shift, layout.y, layout.width + extra, layout.height};
+}
+
 }  // namespace
 
 void Graphics::draw_string(std::string_view gbk, const Font& font, const RectF& layout, const StringFormat& format,
@@ -97,9 +114,20 @@ void Graphics::draw_string(std::u16string_view text, const Font& font, const Rec
   std::wstring wide = to_wide(text);
   if (!usable_text(wide)) return;
   FormatHolder f(format);
-  Gdiplus::RectF area = to_gp(layout);
+  Gdiplus::RectF area = to_gp(whole_line_layout(impl_->graphics, wide, font, layout, format));
+  const bool clip = area.Width > layout.width && !(format.flags & format_no_clip);
+  Gdiplus::GpRegion* saved = nullptr;
+  if (clip && gp::GdipCreateRegion(&saved) == Gdiplus::Ok) {
+    gp::GdipGetClip(impl_->graphics, saved);
+    gp::GdipSetClipRect(impl_->graphics, layout.x, layout.y, layout.width, layout.height > 0 ? layout.height : kHugeSide,
+                        Gdiplus::CombineModeIntersect);
+  }
   gp::GdipDrawString(impl_->graphics, wide.c_str(), INT(wide.size()), font.impl()->font, &area, f.format,
                      brush.impl().brush);
+  if (saved) {
+    gp::GdipSetClipRegion(impl_->graphics, saved, Gdiplus::CombineModeReplace);
+    gp::GdipDeleteRegion(saved);
+  }
 }
 
 TextMeasure Graphics::measure_string(std::string_view gbk, const Font& font, const RectF& layout,
