@@ -98,6 +98,29 @@ RectF whole_line_layout(Gdiplus::GpGraphics* g, const std::wstring& text, const 
   return {layout.x - shift, layout.y, layout.width + extra, layout.height};
 }
 
+// A line that may not wrap, cut after the last character that fits with an ellipsis behind it
+// when it is wider than the layout (what GDI+ itself does with character trimming; Wine's leaves
+// the ellipsis out). Unchanged when it fits or the format asks for something else.
+std::wstring ellipsised(Gdiplus::GpGraphics* g, const std::wstring& text, const Font& font, const RectF& layout,
+                        const StringFormat& format) {
+  if (!(format.flags & format_no_wrap) || format.trimming != Trimming::ellipsis_character || !(layout.width > 0))
+    return text;
+  StringFormat plain = format;
+  plain.alignment = Alignment::near;
+  plain.trimming = Trimming::none;
+  auto fits = [&](const std::wstring& candidate) {
+    return measure(g, candidate, font, {layout.x, layout.y, 0, layout.height}, plain).bounds.width <= layout.width;
+  };
+  if (fits(text)) return text;
+  size_t low = 0, high = text.size();  // text[0, low) + ellipsis fits; text[0, high) + ellipsis does not
+  while (high - low > 1) {
+    const size_t middle = (low + high) / 2;
+    (fits(text.substr(0, middle) + L"\u2026") ? low : high) = middle;
+  }
+  if (low > 0 && text[low - 1] >= 0xD800 && text[low - 1] < 0xDC00) --low;  // not half a surrogate pair
+  return text.substr(0, low) + L"\u2026";
+}
+
 }  // namespace
 
 void Graphics::draw_string(std::string_view gbk, const Font& font, const RectF& layout, const StringFormat& format,
@@ -113,6 +136,7 @@ void Graphics::draw_string(std::u16string_view text, const Font& font, const Rec
   if (is_null() || font.is_null() || !brush.impl().brush || !usable_layout(layout)) return;
   std::wstring wide = to_wide(text);
   if (!usable_text(wide)) return;
+  wide = ellipsised(impl_->graphics, wide, font, layout, format);
   FormatHolder f(format);
   Gdiplus::RectF area = to_gp(whole_line_layout(impl_->graphics, wide, font, layout, format));
   const bool clip = area.Width > layout.width && !(format.flags & format_no_clip);
