@@ -56,8 +56,7 @@ bool rename_file(std::string_view from, std::string_view to) {
 void make_executable(std::string_view gbk_path) {
   using std::filesystem::perms;
   std::error_code error;
-  std::filesystem::permissions(fs_path(gbk_path),
-                               perms::owner_exec | perms::group_exec | perms::others_exec,
+  std::filesystem::permissions(fs_path(gbk_path), perms::owner_exec | perms::group_exec | perms::others_exec,
                                std::filesystem::perm_options::add, error);
 }
 

@@ -646,6 +646,19 @@ TEST(GfxText, WordWrapBreaksAtWordsAndLineLimitKeepsWholeLines) {
   EXPECT_LE(one_line.bounds.width, 90);
 }
 
+TEST(GfxText, AnUntrimmedNoWrapLineWiderThanItsRectangleIsClippedNotShortened) {
+  Bitmap b(120, 30);
+  Graphics g(b);
+  const StringFormat untrimmed{format_no_wrap, Alignment::near, Alignment::near, Trimming::none};
+  g.draw_string(utf8_to_gbk("编程源码编程源码"), cjk_font(12), {0, 0, 50, 20}, untrimmed, Brush::solid(0xFF000000));
+  int last_ink = -1;
+  for (int x = 0; x < b.width(); ++x)
+    for (int y = 0; y < b.height(); ++y)
+      if (alpha_of(b.pixel(x, y))) last_ink = x;
+  EXPECT_GE(last_ink, 45);  // characters run on to the edge instead of stopping at the last whole one
+  EXPECT_LT(last_ink, 50);
+}
+
 TEST(GfxText, EllipsisTrimsTextThatDoesNotFit) {
   SKIP_UNDER_WINE();
   Bitmap b(200, 30);

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#undef near  // old segment keywords; here the names of alignments
+#undef far
 
 #include <cmath>
 #include <cstdint>

@@ -81,6 +81,46 @@ std::vector<RectF> ranges_of(Gdiplus::GpGraphics* g, const std::wstring& text, c
   return boxes;
 }
 
+// The layout rectangle that holds an untrimmed line which may not wrap as a whole: wider than the
+// given one when the line is, placed as the alignment says (the caller clips to the given one).
+// Some GDI+ implementations (Wine's) drop the characters such a line cannot hold instead of
+// laying them out and clipping them; trimmed lines are left to GDI+.
+RectF whole_line_layout(Gdiplus::GpGraphics* g, const std::wstring& text, const Font& font, const RectF& layout,
+                        const StringFormat& format) {
+  const bool whole_line = (format.flags & format_no_wrap) && format.trimming == Trimming::none;
+  if (!whole_line || !(layout.width > 0)) return layout;
+  StringFormat near_format = format;
+  near_format.alignment = Alignment::near;
+  const float needed = measure(g, text, font, {layout.x, layout.y, 0, layout.height}, near_format).bounds.width;
+  if (!(needed > layout.width)) return layout;
+  const float extra = needed - layout.width + 1;  // a pixel to spare for rounding
+  const float shift = format.alignment == Alignment::centre ? extra / 2 : format.alignment == Alignment::far ? extra : 0;
+  return {layout.x - shift, layout.y, layout.width + extra, layout.height};
+}
+
+// A line that may not wrap, cut after the last character that fits with an ellipsis behind it
+// when it is wider than the layout (what GDI+ itself does with character trimming; Wine's leaves
+// the ellipsis out). Unchanged when it fits or the format asks for something else.
+std::wstring ellipsised(Gdiplus::GpGraphics* g, const std::wstring& text, const Font& font, const RectF& layout,
+                        const StringFormat& format) {
+  if (!(format.flags & format_no_wrap) || format.trimming != Trimming::ellipsis_character || !(layout.width > 0))
+    return text;
+  StringFormat plain = format;
+  plain.alignment = Alignment::near;
+  plain.trimming = Trimming::none;
+  auto fits = [&](const std::wstring& candidate) {
+    return measure(g, candidate, font, {layout.x, layout.y, 0, layout.height}, plain).bounds.width <= layout.width;
+  };
+  if (fits(text)) return text;
+  size_t low = 0, high = text.size();  // text[0, low) + ellipsis fits; text[0, high) + ellipsis does not
+  while (high - low > 1) {
+    const size_t middle = (low + high) / 2;
+    (fits(text.substr(0, middle) + L"\u2026") ? low : high) = middle;
+  }
+  if (low > 0 && text[low - 1] >= 0xD800 && text[low - 1] < 0xDC00) --low;  // not half a surrogate pair
+  return text.substr(0, low) + L"\u2026";
+}
+
 }  // namespace
 
 void Graphics::draw_string(std::string_view gbk, const Font& font, const RectF& layout, const StringFormat& format,
@@ -96,10 +136,22 @@ void Graphics::draw_string(std::u16string_view text, const Font& font, const Rec
   if (is_null() || font.is_null() || !brush.impl().brush || !usable_layout(layout)) return;
   std::wstring wide = to_wide(text);
   if (!usable_text(wide)) return;
+  wide = ellipsised(impl_->graphics, wide, font, layout, format);
   FormatHolder f(format);
-  Gdiplus::RectF area = to_gp(layout);
+  Gdiplus::RectF area = to_gp(whole_line_layout(impl_->graphics, wide, font, layout, format));
+  const bool clip = area.Width > layout.width && !(format.flags & format_no_clip);
+  Gdiplus::GpRegion* saved = nullptr;
+  if (clip && gp::GdipCreateRegion(&saved) == Gdiplus::Ok) {
+    gp::GdipGetClip(impl_->graphics, saved);
+    gp::GdipSetClipRect(impl_->graphics, layout.x, layout.y, layout.width, layout.height > 0 ? layout.height : kHugeSide,
+                        Gdiplus::CombineModeIntersect);
+  }
   gp::GdipDrawString(impl_->graphics, wide.c_str(), INT(wide.size()), font.impl()->font, &area, f.format,
                      brush.impl().brush);
+  if (saved) {
+    gp::GdipSetClipRegion(impl_->graphics, saved, Gdiplus::CombineModeReplace);
+    gp::GdipDeleteRegion(saved);
+  }
 }
 
 TextMeasure Graphics::measure_string(std::string_view gbk, const Font& font, const RectF& layout,
