@@ -65,6 +65,9 @@ int shape_count(handle window);
 platform::window::rect take_redrawn_area(handle window);
 // The window as a person would see it (presented pixels plus any standard controls on it).
 platform::window::pixel_image grab(handle window);
+// What the screen shows of the window now, read back from the desktop (not from the presented
+// pixels): what was presented but not yet put on the screen is not in it.
+platform::window::pixel_image screen_pixels(handle window);
 
 bool save_png(const platform::window::pixel_image& image, const std::string& path);
 // Saves grab(window) as <name>.png under $QUENBO_TEST_ARTIFACTS (else <temp>/quenbo-test-artifacts)

@@ -8,6 +8,12 @@
 #include <limits>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#undef near  // old segment keywords, names of alignments here
+#undef far
+#endif
+
 using namespace platform::gfx;
 using platform::text::utf8_to_gbk;
 
@@ -40,6 +46,20 @@ int painted_in_row(const Bitmap& b, int y, int from = 0, int to = -1) {
   for (int x = from; x < to; ++x) n += alpha_of(b.pixel(x, y)) != 0;
   return n;
 }
+
+// Wine's GDI+ lays text out with fewer of the string format's rules than the system's own
+// (no alignment or line margins in measured ranges, no hot-key underline, no trimming): the
+// layout tests pin what the system's GDI+ and the Linux backend do, and are skipped there.
+bool wine_text_layout() {
+#ifdef _WIN32
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+  return false;
+#endif
+}
+#define SKIP_UNDER_WINE() \
+  if (wine_text_layout()) GTEST_SKIP() << "Wine's GDI+ text layout"
 
 Font cjk_font(float size = 16, int style = font_regular) { return Font::create(utf8_to_gbk("微软雅黑"), size, style); }
 
@@ -270,6 +290,13 @@ TEST(GfxClip, ClipStaysOnTheBitmapWhenTheOriginMoves) {
   EXPECT_EQ(b.pixel(20, 20), 0u);
 }
 
+// Qt's clip takes the half-covered pixels of a smoothed edge too; a GDI+ clip is whole pixels.
+#ifdef _WIN32
+constexpr bool kSmoothClipEdges = false;
+#else
+constexpr bool kSmoothClipEdges = true;
+#endif
+
 TEST(GfxClip, PathClipAndPathFillCoverTheSamePixels) {
   Path shape = rounded_rect_path({0, 0, 40, 20}, 8);
   for (bool antialias : {false, true}) {
@@ -286,7 +313,7 @@ TEST(GfxClip, PathClipAndPathFillCoverTheSamePixels) {
     EXPECT_EQ(clipped.pixel(20, 10), kRed);
     RectF bounds = c.visible_clip_bounds();
     EXPECT_EQ(bounds.x, 0);
-    EXPECT_EQ(bounds.width, antialias ? 40 : 39);
+    EXPECT_EQ(bounds.width, antialias && kSmoothClipEdges ? 40 : 39);
   }
   Region r = Region::from_path(shape);
   EXPECT_FALSE(r.contains(0, 0));
@@ -507,7 +534,11 @@ TEST(GfxFont, WindowsFamiliesResolveAndUnknownOnesAreReported) {
     EXPECT_TRUE(font_family_exists(utf8_to_gbk(name)));
     EXPECT_FALSE(Font::create(utf8_to_gbk(name), 12).is_null());
   }
+#ifdef _WIN32
+  EXPECT_FALSE(resolve_font_family(utf8_to_gbk("宋体")).empty());  // SimSun, or its substitute
+#else
   EXPECT_EQ(resolve_font_family(utf8_to_gbk("宋体")), "WenQuanYi Micro Hei");
+#endif
   EXPECT_FALSE(font_family_exists("No Such Family"));
   EXPECT_TRUE(Font::create("No Such Family", 12).is_null());
   EXPECT_TRUE(Font::create("", 12).is_null());
@@ -570,6 +601,7 @@ TEST(GfxText, MeasuringGivesTheBoxLinesAndCharacters) {
 }
 
 TEST(GfxText, WordWrapBreaksAtWordsAndLineLimitKeepsWholeLines) {
+  SKIP_UNDER_WINE();
   Bitmap b(10, 10);
   Graphics g(b);
   Font font = cjk_font(12);
@@ -616,6 +648,7 @@ TEST(GfxText, WordWrapBreaksAtWordsAndLineLimitKeepsWholeLines) {
 }
 
 TEST(GfxText, EllipsisTrimsTextThatDoesNotFit) {
+  SKIP_UNDER_WINE();
   Bitmap b(200, 30);
   Graphics g(b);
   Font font = cjk_font(12);
@@ -647,6 +680,7 @@ TEST(GfxText, EllipsisTrimsTextThatDoesNotFit) {
 }
 
 TEST(GfxText, HotkeyPrefixUnderlinesOrHidesTheMarkedCharacter) {
+  SKIP_UNDER_WINE();
   Font font = cjk_font(16);
   StringFormat show{format_no_wrap, Alignment::near, Alignment::near, Trimming::none, HotkeyPrefix::show};
   StringFormat hide = show;
@@ -685,6 +719,7 @@ TEST(GfxText, HotkeyPrefixUnderlinesOrHidesTheMarkedCharacter) {
 }
 
 TEST(GfxText, AlignmentPlacesLinesInTheLayoutRectangle) {
+  SKIP_UNDER_WINE();
   Bitmap b(1, 1);
   Graphics g(b);
   Font font = cjk_font(12);

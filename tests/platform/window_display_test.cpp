@@ -193,6 +193,33 @@ TEST_F(WindowTest, LayeredPresentationWithADirtyRectangleTakesAndRedrawsOnlyThat
   EXPECT_EQ(pt::presented_pixels(w).at(7, 0), 0x80202830u);
 }
 
+TEST_F(WindowTest, ADirtyRectangleReachesTheScreenAtOnceAndTheRestOfTheScreenStays) {
+  handle w = make_window(100, 100, 8, 6, pw::WS_EX_LAYERED);
+  const std::vector<std::uint32_t> before(48, 0xFF102030u);
+  const std::vector<std::uint32_t> after(48, 0xFF405060u);
+  pw::present_layered(w, {before.data(), 8, 6, 32});
+  pw::pump();
+  ASSERT_EQ(pt::screen_pixels(w).pixels, before);
+
+  ASSERT_TRUE(pw::present_layered(w, {after.data(), 8, 6, 32}, 255, pw::rect{2, 1, 5, 3}));
+  auto shown = pt::screen_pixels(w);  // no paint event waited for
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool dirty = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(shown.at(x, y), dirty ? 0xFF405060u : 0xFF102030u) << x << "," << y;
+    }
+  }
+  // What the window redraws later from what it was handed is the same.
+  pw::invalidate(w);
+  pw::pump();
+  EXPECT_EQ(pt::screen_pixels(w).pixels, shown.pixels);
+
+  // With a global alpha below 255 the screen shows every pixel scaled by it.
+  pw::present_layered(w, {after.data(), 8, 6, 32}, 128);
+  pw::pump();
+  EXPECT_EQ(pt::screen_pixels(w).at(0, 0), 0xFF202830u);  // the screen shows it over black
+}
+
 TEST_F(WindowTest, WithoutACompositorTheCutToOpaquePixelsIsWorkedOutAgainOnlyWhenItsOutlineChanges) {
   pt::pretend_no_compositor(true);
   handle w = make_window(100, 100, 6, 6, pw::WS_EX_LAYERED);

@@ -7,8 +7,11 @@
 
 int main(int argc, char** argv) {
   // Tests run headless unless the caller asks for a real display platform; test discovery
-  // runs this main too, outside the tests' own environment.
+  // runs this main too, outside the tests' own environment. (The Windows build runs on the
+  // display Wine is given.)
+#ifndef _WIN32
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#endif
   testing::InitGoogleTest(&argc, argv);
   platform::application::init(argc, argv);
   platform::application::set_thread_checks_fatal(true);

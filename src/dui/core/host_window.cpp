@@ -6,7 +6,10 @@
 #include "dui/core/host_tooltip.h"
 #include "platform/application.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace dui {
 
@@ -19,6 +22,24 @@ constexpr const char* host_property = window_property::control;
 CaptionParts& caption_parts() {
   static CaptionParts parts;
   return parts;
+}
+
+bool whole_pixels(const RectF& r) {
+  return r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+         r.height == std::floor(r.height);
+}
+
+// The rectangle two rectangles of whole pixels cover together, when that is a rectangle: they
+// share a side's span and meet or overlap across it, or one holds the other.
+std::optional<RectF> joined_bounds(const RectF& a, const RectF& b) {
+  if (a.empty() || b.empty() || !whole_pixels(a) || !whole_pixels(b)) return std::nullopt;
+  const bool same_columns = a.x == b.x && a.width == b.width && a.y <= b.bottom() && b.y <= a.bottom();
+  const bool same_rows = a.y == b.y && a.height == b.height && a.x <= b.right() && b.x <= a.right();
+  const bool a_holds_b = a.x <= b.x && a.y <= b.y && a.right() >= b.right() && a.bottom() >= b.bottom();
+  const bool b_holds_a = b.x <= a.x && b.y <= a.y && b.right() >= a.right() && b.bottom() >= a.bottom();
+  if (!same_columns && !same_rows && !a_holds_b && !b_holds_a) return std::nullopt;
+  const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  return RectF{left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
 }
 
 constexpr std::array<int, 7> caption_button_bits = {
@@ -289,6 +310,12 @@ LResult Ex_Window::on_control_moved(Ex_Control* control, LParam recompose_now) {
     deferred_.push_back(control->previous_bounds_);
     deferred_.push_back(control->bounds_);
     return 0;
+  }
+  // A small step (the ticker's one pixel) leaves old and new bounds forming one rectangle: it is
+  // composed and presented once, with the same pixels as the two one after the other.
+  if (const std::optional<RectF> both = joined_bounds(control->previous_bounds_, control->bounds_)) {
+    recompose(*both, true);
+    return 1;
   }
   recompose(control->previous_bounds_, true);
   recompose(control->bounds_, true);

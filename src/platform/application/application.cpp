@@ -4,10 +4,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-
 namespace platform::application {
 namespace {
 
@@ -15,11 +11,6 @@ namespace {
 // outlives main()'s.
 int g_argc = 0;
 QApplication* g_app = nullptr;
-#ifdef NDEBUG
-std::atomic<bool> g_thread_checks_fatal{false};
-#else
-std::atomic<bool> g_thread_checks_fatal{true};
-#endif
 
 }  // namespace
 
@@ -38,14 +29,6 @@ bool on_ui_thread() {
   auto* app = QCoreApplication::instance();
   return app != nullptr && QThread::currentThread() == app->thread();
 }
-
-void expect_ui_thread(const char* operation) {
-  if (on_ui_thread()) return;
-  std::fprintf(stderr, "thread contract: %s called outside the user-interface thread\n", operation);
-  if (g_thread_checks_fatal.load()) std::abort();
-}
-
-void set_thread_checks_fatal(bool fatal) { g_thread_checks_fatal = fatal; }
 
 bool run_on_ui_thread(const std::function<void()>& routine) {
   auto* app = QCoreApplication::instance();

@@ -1,4 +1,5 @@
 #include "gfx_internal.h"
+#include "premultiplied.h"
 
 #include <QBuffer>
 
@@ -24,21 +25,6 @@ std::shared_ptr<Bitmap::Impl> make_impl(QImage image) {
   auto impl = std::make_shared<Bitmap::Impl>();
   impl->image = std::move(image);
   return impl;
-}
-
-std::uint32_t premultiply(Argb c) {
-  std::uint32_t a = alpha_of(c);
-  if (a == 255) return c;
-  if (a == 0) return 0;
-  auto mul = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-  return (a << 24) | (mul(red_of(c)) << 16) | (mul(green_of(c)) << 8) | mul(blue_of(c));
-}
-
-Argb unpremultiply(std::uint32_t p) {
-  std::uint32_t a = p >> 24;
-  if (a == 255 || a == 0) return a == 0 ? 0 : p;
-  auto div = [a](std::uint32_t v) { return std::min<std::uint32_t>(255, (v * 255 + a / 2) / a); };
-  return (a << 24) | (div((p >> 16) & 0xFF) << 16) | (div((p >> 8) & 0xFF) << 8) | div(p & 0xFF);
 }
 
 }  // namespace
@@ -107,28 +93,6 @@ std::string Bitmap::encode_png() const {
   buffer.open(QIODevice::WriteOnly);
   if (!impl_->image.save(&buffer, "PNG")) return {};
   return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-Bitmap Bitmap::from_argb(const std::uint32_t* argb_pixels, int width, int height, int pixels_per_row) {
-  Bitmap result(width, height);
-  if (result.is_null() || !argb_pixels) return Bitmap();
-  if (pixels_per_row <= 0) pixels_per_row = width;
-  if (pixels_per_row < width) return Bitmap();
-  MutablePixelView view = result.mutable_pixels();
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* src = argb_pixels + std::ptrdiff_t(y) * pixels_per_row;
-    std::uint32_t* dst = view.row(y);
-    for (int x = 0; x < width; ++x) dst[x] = premultiply(src[x]);
-  }
-  return result;
-}
-
-Bitmap Bitmap::from_premultiplied(const PixelView& view) {
-  Bitmap result(view.width, view.height);
-  if (result.is_null() || !view.pixels || view.bytes_per_line < view.width * 4) return Bitmap();
-  MutablePixelView target = result.mutable_pixels();
-  for (int y = 0; y < view.height; ++y) std::memcpy(target.row(y), view.row(y), size_t(view.width) * 4);
-  return result;
 }
 
 }  // namespace platform::gfx

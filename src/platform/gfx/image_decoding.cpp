@@ -65,8 +65,6 @@ Size image_size(std::string_view bytes) {
   return {size.width(), size.height()};
 }
 
-AnimatedImage::AnimatedImage() = default;
-
 AnimatedImage AnimatedImage::decode(std::string_view bytes) {
   AnimatedImage result;
   if (bytes.empty()) return result;
@@ -85,20 +83,6 @@ AnimatedImage AnimatedImage::decode(std::string_view bytes) {
     if (!r.reader.supportsAnimation() || !r.reader.canRead()) break;
   }
   return result;
-}
-
-int AnimatedImage::width() const { return frame().width(); }
-int AnimatedImage::height() const { return frame().height(); }
-
-bool AnimatedImage::select_frame(int index) {
-  if (index < 0 || index >= frame_count()) return false;
-  active_ = index;
-  return true;
-}
-
-const Bitmap& AnimatedImage::frame() const {
-  static const Bitmap null_bitmap;
-  return frames_.empty() ? null_bitmap : frames_[size_t(active_)];
 }
 
 }  // namespace platform::gfx

@@ -92,21 +92,6 @@ void Path::add_polygon(const std::vector<PointF>& points) {
   impl_->figure_open = false;
 }
 
-void Path::add_rounded_rect(const RectF& rect, float corner) {
-  if (!finite_rect(rect) || !std::isfinite(corner)) return;
-  float right = rect.x + rect.width - corner - 1, bottom = rect.y + rect.height - corner - 1;
-  if (corner <= 0) {
-    add_polygon({{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}});
-    return;
-  }
-  start_figure();
-  add_arc({rect.x, rect.y, corner, corner}, 180, 90);
-  add_arc({right, rect.y, corner, corner}, 270, 90);
-  add_arc({right, bottom, corner, corner}, 0, 90);
-  add_arc({rect.x, bottom, corner, corner}, 90, 90);
-  close_figure();
-}
-
 void Path::close_figure() {
   if (impl_->figure_open) impl_->path.closeSubpath();
   impl_->figure_open = false;
@@ -127,12 +112,6 @@ std::vector<PointF> Path::flattened() const {
   for (const QPolygonF& polygon : impl_->path.toSubpathPolygons())
     for (const QPointF& p : polygon) points.push_back({float(p.x()), float(p.y())});
   return points;
-}
-
-Path rounded_rect_path(const RectF& rect, float corner) {
-  Path path;
-  path.add_rounded_rect(rect, corner);
-  return path;
 }
 
 }  // namespace platform::gfx

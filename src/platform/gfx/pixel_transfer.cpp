@@ -58,17 +58,4 @@ void blend_pixels(Bitmap& target, int x, int y, const Bitmap& source, const Rect
   painter.drawImage(t.target, src, t.source);
 }
 
-Bitmap icon_to_bitmap(const IconPixels& icon) {
-  const size_t count = size_t(std::max(0, icon.width)) * size_t(std::max(0, icon.height));
-  if (count == 0 || icon.colour.size() != count || (!icon.mask.empty() && icon.mask.size() != count)) return Bitmap();
-  bool has_alpha = std::any_of(icon.colour.begin(), icon.colour.end(), [](std::uint32_t c) { return c >> 24; });
-  if (has_alpha) return Bitmap::from_argb(icon.colour.data(), icon.width, icon.height);
-  std::vector<std::uint32_t> pixels(count);
-  for (size_t i = 0; i < count; ++i) {
-    bool transparent = !icon.mask.empty() && icon.mask[i] != 0;
-    pixels[i] = transparent ? 0 : (icon.colour[i] | 0xFF000000u);
-  }
-  return Bitmap::from_argb(pixels.data(), icon.width, icon.height);
-}
-
 }  // namespace platform::gfx

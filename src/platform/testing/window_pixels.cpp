@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
@@ -70,6 +71,12 @@ pw::pixel_image grab(handle window) {
   if (!record || !record->widget) return {};
   if (!has_child_widgets(*record->widget)) return presented_pixels(window);
   return pw::qt_bridge::pixels_of(record->widget->grab().toImage());
+}
+
+pw::pixel_image screen_pixels(handle window) {
+  auto record = pw::detail::ui_record(window);
+  if (!record || !record->widget || record->widget->screen() == nullptr) return {};
+  return pw::qt_bridge::pixels_of(record->widget->screen()->grabWindow(record->widget->winId()).toImage());
 }
 
 bool save_png(const pw::pixel_image& image, const std::string& path) {

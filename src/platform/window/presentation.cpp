@@ -51,6 +51,12 @@ void tell_observer(handle window) {
   if (auto observer = detail::state().present_observer) observer(window);
 }
 
+// Shows the area of the surface again: at once where the widget can take it straight (the
+// ticker's and a hover's small steps), else through a paint event.
+void redraw(detail::window_record& record, QRect area) {
+  if (!record.widget->show_area_now(record, area)) record.widget->update(area);
+}
+
 // Without a compositor a layered window without a region of its own is cut to the pixels that
 // are at least half opaque, so its transparent margins (a shadow, say) do not show as black.
 void cut_to_opaque_pixels(detail::window_record& record) {
@@ -60,19 +66,29 @@ void cut_to_opaque_pixels(detail::window_record& record) {
   if (record.widget->mask() != opaque) record.widget->setMask(opaque);
 }
 
-bool half_opaque(std::uint32_t pixel) { return (pixel >> 24) >= 128; }
-
-// Whether taking the area of the buffer turns a pixel of the surface from at least half opaque
-// to less or back: only then can the cut to the opaque pixels change.
-bool outline_changes(const QImage& surface, const pixel_view& view, QRect area) {
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const auto* shown = reinterpret_cast<const std::uint32_t*>(surface.constScanLine(y)) + area.left();
-    const std::uint32_t* next = row_of(view, y) + area.left();
-    for (int x = 0; x < area.width(); ++x) {
-      if (half_opaque(shown[x]) != half_opaque(next[x])) return true;
-    }
+// Whether a pixel of the row turns from at least half opaque to less or back (bit 31 of a pixel
+// is set when its alpha is at least 128): only then can the cut to the opaque pixels change. No
+// early exit, and blocks of a fixed size, so that the compiler makes vector code of it.
+bool row_crosses_outline(const std::uint32_t* shown, const std::uint32_t* next, int width) {
+  constexpr int block = 8;
+  std::uint32_t crossed = 0;
+  int x = 0;
+  for (; x + block <= width; x += block) {
+    std::uint32_t part = 0;
+    for (int i = 0; i < block; ++i) part |= shown[x + i] ^ next[x + i];
+    crossed |= part;
   }
-  return false;
+  for (; x < width; ++x) crossed |= shown[x] ^ next[x];
+  return (crossed & 0x80000000u) != 0;
+}
+
+bool outline_changes(const QImage& surface, const pixel_view& view, QRect area) {
+  bool crossed = false;
+  for (int y = area.top(); y <= area.bottom() && !crossed; ++y) {
+    const auto* shown = reinterpret_cast<const std::uint32_t*>(surface.constScanLine(y)) + area.left();
+    crossed = row_crosses_outline(shown, row_of(view, y) + area.left(), area.width());
+  }
+  return crossed;
 }
 
 // Takes the dirty area of the buffer: only it is copied and redrawn, and the shape is worked out
@@ -83,7 +99,7 @@ void present_dirty_area(detail::window_record& record, const pixel_view& buffer,
   const bool reshape = detail::shaped_by_alpha(record) && outline_changes(record.surface, buffer, area);
   copy_into_surface(record.surface, buffer, area, false);
   if (reshape) cut_to_opaque_pixels(record);
-  record.widget->update(area);
+  redraw(record, area);
 }
 
 }  // namespace

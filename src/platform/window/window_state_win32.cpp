@@ -235,7 +235,8 @@ bool set_region_round_rect(handle window, rect area, int corner_width, int corne
 
 bool clear_region(handle window) { return SetWindowRgn(hwnd(window), nullptr, TRUE); }
 
-bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha) {
+// The whole buffer is handed over each time; the system composes only what changed.
+bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha, std::optional<rect>) {
   if ((GetWindowLongW(hwnd(window), GWL_EXSTYLE) & WS_EX_LAYERED) == 0) return false;
   HBITMAP bitmap = dib_of(buffer);
   if (bitmap == nullptr) return false;

@@ -9,6 +9,7 @@
 
 #include "platform/text.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -17,6 +18,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QWindow>
+
+#include <cstring>
 
 namespace platform::window::detail {
 namespace {
@@ -57,6 +61,37 @@ void window_widget::show_cursor(const QCursor& cursor) {
 
 void window_widget::show_title(std::string_view gbk) {
   setWindowTitle(gbk.empty() ? QStringLiteral(" ") : QString::fromStdString(text::gbk_to_utf8(gbk)));
+}
+
+bool window_widget::show_area_now(window_record& record, const QRect& area) {
+  if (!record.layered() || record.global_alpha != 255 || area.isEmpty()) return false;
+  QBackingStore* store = backingStore();
+  QWindow* window = windowHandle();
+  if (store == nullptr || window == nullptr || !window->isExposed()) return false;
+  QPaintDevice* device = store->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  auto& image = *static_cast<QImage*>(device);
+  // What paintEvent draws there: the surface's pixels as they are, or on a backing store
+  // without alpha the same pixels over black.
+  const bool opaque = image.format() == QImage::Format_RGB32;
+  if ((!opaque && image.format() != record.surface.format()) || image.devicePixelRatio() != 1.0 ||
+      !image.rect().contains(area) || !record.surface.rect().contains(area)) {
+    return false;
+  }
+  uchar* target = image.bits();
+  const uchar* source = record.surface.constBits();
+  const std::size_t bytes = static_cast<std::size_t>(area.width()) * 4;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    auto* to = reinterpret_cast<std::uint32_t*>(target + y * image.bytesPerLine()) + area.left();
+    const auto* from = reinterpret_cast<const std::uint32_t*>(source + y * record.surface.bytesPerLine()) + area.left();
+    std::memcpy(to, from, bytes);
+    if (opaque) {
+      for (int x = 0; x < area.width(); ++x) to[x] |= 0xFF000000u;
+    }
+  }
+  store->flush(QRegion(area), window);
+  record.redrawn |= area;
+  return true;
 }
 
 bool window_widget::event(QEvent* event) {

@@ -9,6 +9,8 @@
 
 namespace platform::window::detail {
 
+struct window_record;
+
 class window_widget final : public QWidget {
  public:
   window_widget(handle id, QWidget* owner, Qt::WindowFlags flags);
@@ -21,6 +23,11 @@ class window_widget final : public QWidget {
   // The window text as the desktop's title; an empty text stays blank (Qt would show the
   // program's name instead).
   void show_title(std::string_view gbk);
+  // Puts the area of a layered window's surface straight into the backing store and onto the
+  // screen, as a paint event would draw it but without one; false when that cannot be done
+  // (not shown yet, a global alpha below 255, a backing store of another kind): then the caller
+  // asks for a paint event.
+  bool show_area_now(window_record& record, const QRect& area);
 
  protected:
   bool event(QEvent* event) override;

@@ -95,7 +95,9 @@ TEST_F(HostPaintingTest, AMovingControlReachesTheLayeredWindowAsTheAreaItChanged
   pt::take_redrawn_area(window);
   const int shapes = pt::shape_count(window);
   for (int step = 0; step < 3; ++step) {
+    const int presented = pt::present_count(window);
     ticker->left(ticker->left() - 1);
+    EXPECT_EQ(pt::present_count(window) - presented, 1) << step;  // old and new bounds at once
     pump();
     const int left = 59 - step;
     EXPECT_EQ(pt::take_redrawn_area(window), (pw::rect{left, 150, left + 121, 170})) << step;
@@ -108,6 +110,37 @@ TEST_F(HostPaintingTest, AMovingControlReachesTheLayeredWindowAsTheAreaItChanged
   pump();
   EXPECT_EQ(pt::shape_count(window), shapes + 1);
   EXPECT_EQ(pt::presented_pixels(window).pixels, moved.pixels);
+}
+
+TEST_F(HostPaintingTest, AMoveIsPresentedOnceWhenOldAndNewBoundsMakeOneRectangle) {
+  dui::HostOptions options;
+  options.window_alpha = 250;
+  options.skin_image = skin_png(300, 200);
+  make_host(300, 200, options);
+  auto beneath = probe(window, {50, 45, 200, 40}, 0x8000A000);  // seen where the moving one leaves
+  auto moving = probe(window, {60, 50, 40, 20}, 0xFF2040C0);
+  struct Case {
+    const char* what;
+    int left, top, width, height;
+    int presentations;
+  };
+  const Case cases[] = {
+      {"one pixel left", 59, 50, 40, 20, 1}, {"one pixel down", 60, 51, 40, 20, 1},
+      {"one pixel up", 60, 49, 40, 20, 1}, {"just beside", 100, 50, 40, 20, 1},
+      {"far away", 200, 120, 40, 20, 2},     {"diagonally", 61, 51, 40, 20, 2},
+  };
+  for (const Case& c : cases) {
+    moving->move(60, 50, 40, 20);
+    pump();
+    const int presented = pt::present_count(window);
+    moving->move(c.left, c.top, c.width, c.height);
+    EXPECT_EQ(pt::present_count(window) - presented, c.presentations) << c.what;
+    // The window shows what composing it as a whole shows.
+    const auto moved = pt::presented_pixels(window);
+    host->set_background(std::nullopt, std::nullopt, dui::background_mode::present);
+    pump();
+    EXPECT_EQ(pt::presented_pixels(window).pixels, moved.pixels) << c.what;
+  }
 }
 
 TEST_F(HostPaintingTest, CornerRadiusShapesFrameAndClip) {

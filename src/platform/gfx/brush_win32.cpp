@@ -1,0 +1,86 @@
+#include "gdiplus_win32.h"
+
+#include <algorithm>
+
+namespace platform::gfx {
+namespace {
+
+std::shared_ptr<Brush::Impl> solid_impl(Argb colour) {
+  auto impl = std::make_shared<Brush::Impl>();
+  if (gdiplus_ready()) {
+    Gdiplus::GpSolidFill* fill = nullptr;
+    gp::GdipCreateSolidFill(colour, &fill);
+    impl->brush = fill;
+  }
+  return impl;
+}
+
+Gdiplus::WrapMode wrap_of(WrapMode wrap) { return static_cast<Gdiplus::WrapMode>(int(wrap)); }
+
+}  // namespace
+
+Brush::Impl::~Impl() {
+  if (brush) gp::GdipDeleteBrush(brush);
+}
+
+Brush::Brush() : impl_(solid_impl(0)) {}
+Brush::Brush(const Brush&) = default;
+Brush::Brush(Brush&&) noexcept = default;
+Brush& Brush::operator=(const Brush&) = default;
+Brush& Brush::operator=(Brush&&) noexcept = default;
+Brush::~Brush() = default;
+
+Brush Brush::solid(Argb colour) {
+  Brush b;
+  b.impl_ = solid_impl(colour);
+  return b;
+}
+
+Brush Brush::linear(const RectF& rect, Argb from, Argb to, LinearMode mode, WrapMode wrap) {
+  if (!within_drawing_range(rect) || rect.empty()) return solid(from);
+  auto impl = std::make_shared<Impl>();
+  Gdiplus::RectF r = to_gp(rect);
+  Gdiplus::GpLineGradient* line = nullptr;
+  gp::GdipCreateLineBrushFromRect(&r, from, to, static_cast<Gdiplus::LinearGradientMode>(int(mode)), wrap_of(wrap), &line);
+  if (!line) return solid(from);
+  impl->brush = line;
+  Brush b;
+  b.impl_ = impl;
+  return b;
+}
+
+Brush Brush::linear_angle(const RectF& rect, Argb from, Argb to, float angle_degrees, WrapMode wrap) {
+  if (!within_drawing_range(rect) || rect.empty() || !std::isfinite(angle_degrees)) return solid(from);
+  auto impl = std::make_shared<Impl>();
+  Gdiplus::RectF r = to_gp(rect);
+  Gdiplus::GpLineGradient* line = nullptr;
+  gp::GdipCreateLineBrushFromRectWithAngle(&r, from, to, angle_degrees, TRUE, wrap_of(wrap), &line);
+  if (!line) return solid(from);
+  impl->brush = line;
+  Brush b;
+  b.impl_ = impl;
+  return b;
+}
+
+Brush Brush::path_gradient(const Path& path, Argb centre, Argb surround, float focus_x, float focus_y) {
+  RectF box = path.bounds();
+  if (path.is_empty() || box.empty() || !within_drawing_range(box)) return solid(surround);
+  Gdiplus::GpPathGradient* gradient = nullptr;
+  if (gp::GdipCreatePathGradientFromPath(path.impl().path, &gradient) != Gdiplus::Ok || !gradient)
+    return solid(surround);
+  Gdiplus::PointF middle(box.x + box.width / 2, box.y + box.height / 2);
+  gp::GdipSetPathGradientCenterPoint(gradient, &middle);
+  gp::GdipSetPathGradientCenterColor(gradient, centre);
+  INT count = 1;
+  const Gdiplus::ARGB rim = surround;
+  gp::GdipSetPathGradientSurroundColorsWithCount(gradient, &rim, &count);
+  auto unit = [](float f) { return std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f; };
+  if (unit(focus_x) > 0 || unit(focus_y) > 0) gp::GdipSetPathGradientFocusScales(gradient, unit(focus_x), unit(focus_y));
+  auto impl = std::make_shared<Impl>();
+  impl->brush = gradient;
+  Brush b;
+  b.impl_ = impl;
+  return b;
+}
+
+}  // namespace platform::gfx
