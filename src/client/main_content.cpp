@@ -41,7 +41,9 @@ const std::array<ButtonLayout, 7>& button_layouts() {
 
 std::function<void()> button_routine(int index, const ContentRoutines& routines) {
   auto category = [&routines](community::sql::Category c) {
-    return [load = routines.load_category, c] { if (load) load(c); };
+    return [load = routines.load_category, c] {
+      if (load) load(c);
+    };
   };
   switch (index) {
     case button_index::featured: return category(community::sql::Category::featured);
@@ -65,13 +67,13 @@ void create_list(dui::Ex_ListView& list, dui::WindowHandle window, const Content
   const std::pair<const char*, int> columns[] = {
       {"发布者ID", 100}, {"标题", 130}, {"更新时间", 70}, {"说明", 350}, {"地址", 0}};
   for (const auto& [text, width] : columns) list.insert_column(std::nullopt, text, width, 0);
-  list.bind_event(dui::event::double_click, [routine = routines.list_double_click](dui::Ex_Control*, int, dui::WParam, dui::LParam) {
-    if (routine) routine();
-  });
+  list.bind_event(dui::event::double_click,
+                  [routine = routines.list_double_click](dui::Ex_Control*, int, dui::WParam, dui::LParam) {
+                    if (routine) routine();
+                  });
 }
 
-void create_button(dui::Ex_ImageButton& button, int index, dui::WindowHandle window,
-                   const ContentRoutines& routines) {
+void create_button(dui::Ex_ImageButton& button, int index, dui::WindowHandle window, const ContentRoutines& routines) {
   const ButtonLayout& layout = button_layouts()[static_cast<std::size_t>(index)];
   dui::TextControlOptions options;
   options.text = layout.caption;
@@ -82,13 +84,14 @@ void create_button(dui::Ex_ImageButton& button, int index, dui::WindowHandle win
   button.image(std::string(reinterpret_cast<const char*>(picture.data()), picture.size()));
   button.image_position(index <= button_index::member ? 2 : 0);
   button.image_gap(5);
-  button.bind_event(dui::event::click, [routine = button_routine(index, routines)](dui::Ex_Control*, int, dui::WParam, dui::LParam) {
-    if (routine) routine();
-  });
+  button.bind_event(dui::event::click,
+                    [routine = button_routine(index, routines)](dui::Ex_Control*, int, dui::WParam, dui::LParam) {
+                      if (routine) routine();
+                    });
 }
 
-void create_label(dui::Ex_Label& label, dui::WindowHandle window, int left, int top, int width,
-                  const char* text, bool visible, std::optional<dui::Argb> colour = std::nullopt) {
+void create_label(dui::Ex_Label& label, dui::WindowHandle window, int left, int top, int width, const char* text,
+                  bool visible, std::optional<dui::Argb> colour = std::nullopt) {
   dui::LabelOptions options;
   options.text = text;
   options.font_name = kFont;
@@ -108,8 +111,8 @@ void build_main_content(MainObjects& objects, dui::WindowHandle window, const Co
   create_label(labels[label_index::coins], window, 20, 145, 150, "获取失败", false);
   create_label(labels[label_index::submissions], window, 20, 175, 150, "获取失败", false);
   create_label(labels[label_index::receipt], window, 32, 205, 512, "获取失败", false);
-  create_label(labels[label_index::hint], window, 15, 120, 300,
-               "温馨提示：选择一个资源，鼠标双击即可进入选项！", true, dui::to_argb(0xFF0000, 255));
+  create_label(labels[label_index::hint], window, 15, 120, 300, "温馨提示：选择一个资源，鼠标双击即可进入选项！", true,
+               dui::to_argb(0xFF0000, 255));
 }
 
 void create_announcement(MainObjects& objects, dui::WindowHandle window, const std::string& announcement) {
@@ -150,10 +153,8 @@ BrowserScreens browser_screens(MainObjects& objects) {
   BrowserScreens screens;
   screens.resource_list = &objects.resource_list;
   screens.hint_line = &objects.main_labels[label_index::hint];
-  screens.member_panel = {&objects.main_buttons[button_index::transfer],
-                          &objects.main_buttons[button_index::submit],
-                          &objects.main_labels[label_index::coins],
-                          &objects.main_labels[label_index::submissions],
+  screens.member_panel = {&objects.main_buttons[button_index::transfer], &objects.main_buttons[button_index::submit],
+                          &objects.main_labels[label_index::coins], &objects.main_labels[label_index::submissions],
                           &objects.main_labels[label_index::receipt]};
   return screens;
 }

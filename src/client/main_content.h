@@ -79,7 +79,10 @@ class TickerClock {
   // A stall longer than this is not caught up at once: the text jumps at most 10 pixels.
   static constexpr std::uint32_t max_steps = 10;
 
-  void start(std::uint32_t now) { started_ = now; taken_ = 0; }
+  void start(std::uint32_t now) {
+    started_ = now;
+    taken_ = 0;
+  }
   // The steps due at `now` (milliseconds on the same clock) that were not taken yet.
   int steps_due(std::uint32_t now);
 

@@ -71,9 +71,9 @@ void MainWindow::on_create() {
   MainObjects& objects = *objects_;
   build_main_content(objects, state_.main_window_handle, routines);
   member_panel_ = std::make_unique<MemberPanel>(
-      state_, MemberPanelControls{browser_screens(objects), &objects.main_labels[label_index::coins],
-                                  &objects.main_labels[label_index::submissions],
-                                  &objects.main_labels[label_index::receipt]});
+      state_,
+      MemberPanelControls{browser_screens(objects), &objects.main_labels[label_index::coins],
+                          &objects.main_labels[label_index::submissions], &objects.main_labels[label_index::receipt]});
   form_->set_timer_interval(kTicker, TickerClock::period_ms);
   ticker_clock_.start(platform::window::tick_count());
 
@@ -124,7 +124,7 @@ StartupResult MainWindow::check_version() {
                                        state_.settings.download_url, state_.settings.update_notes,
                                        deployment::update_public_key};
   return dialogs::offer_update(update, [this] { form_->show(false); }) ? StartupResult::update_offered
-                                                                        : StartupResult::running;
+                                                                       : StartupResult::running;
 }
 
 // The settings step start-up could not make: the announcement and the version check.

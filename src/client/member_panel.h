@@ -8,7 +8,6 @@
 #include "dialogs/member_context.h"
 #include "dui/controls/label.h"
 
-
 namespace client {
 
 // The controls of the panel: the two screens and the three member labels.

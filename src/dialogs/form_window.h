@@ -11,9 +11,14 @@
 namespace dialogs {
 
 // One control of a window's fixed layout.
-inline platform::forms::ControlLayout control(std::string_view name, platform::forms::ControlKind kind, int x,
-                                              int y, int width, int height, std::string_view text = {}) {
-  return {.name = std::string(name), .kind = kind, .x = x, .y = y, .width = width, .height = height,
+inline platform::forms::ControlLayout control(std::string_view name, platform::forms::ControlKind kind, int x, int y,
+                                              int width, int height, std::string_view text = {}) {
+  return {.name = std::string(name),
+          .kind = kind,
+          .x = x,
+          .y = y,
+          .width = width,
+          .height = height,
           .text = std::string(text)};
 }
 

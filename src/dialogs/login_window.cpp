@@ -35,8 +35,7 @@ void remember(const std::string& account, const std::string& password) {
 
 std::string remembered_account_file() { return services::program_directory() + "/config.conf"; }
 
-LoginWindow::LoginWindow(MemberContext context)
-    : FormWindow(layout()), context_(std::move(context)) {
+LoginWindow::LoginWindow(MemberContext context) : FormWindow(layout()), context_(std::move(context)) {
   form_->on_create([this] { on_create(); });
   form_->on_click(controls::submit, [this] { on_submit_click(); });
   form_->on_click(controls::register_link, [this] { on_link_click(); });
@@ -112,8 +111,7 @@ void LoginWindow::complete_log_in(const std::string& account, const std::string&
 }
 
 void LoginWindow::register_account(const std::string& account, const std::string& password) {
-  const community::RegistrationResult result =
-      community::register_account(context_.main_connection, account, password);
+  const community::RegistrationResult result = community::register_account(context_.main_connection, account, password);
   if (result.outcome == community::RegistrationOutcome::registered) show_mode(login_caption);
   forms::message_box(result.message, register_title);
 }

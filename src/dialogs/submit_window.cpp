@@ -14,8 +14,7 @@ constexpr std::string_view message_title = "信息：";
 
 }  // namespace
 
-SubmitWindow::SubmitWindow(MemberContext context)
-    : FormWindow(layout()), context_(std::move(context)) {
+SubmitWindow::SubmitWindow(MemberContext context) : FormWindow(layout()), context_(std::move(context)) {
   form_->on_create([this] { form_->select(controls::category, 0); });
   form_->on_click(controls::confirm, [this] { on_confirm_click(); });
 }
@@ -55,11 +54,8 @@ void SubmitWindow::on_confirm_click() {
       forms::message_box(result.message, message_title, forms::MessageIcon::information);
       return;
     case community::SubmissionOutcome::unconfirmed:
-    case community::SubmissionOutcome::failed:
-      forms::message_box(result.message, message_title);
-      return;
-    case community::SubmissionOutcome::submitted:
-      break;
+    case community::SubmissionOutcome::failed: forms::message_box(result.message, message_title); return;
+    case community::SubmissionOutcome::submitted: break;
   }
   if (context_.show_member_panel) context_.show_member_panel();
   forms::message_box(result.message, message_title, forms::MessageIcon::information);

@@ -8,8 +8,7 @@ namespace dialogs {
 namespace forms = platform::forms;
 namespace controls = transfer_controls;
 
-TransferWindow::TransferWindow(MemberContext context)
-    : FormWindow(layout()), context_(std::move(context)) {
+TransferWindow::TransferWindow(MemberContext context) : FormWindow(layout()), context_(std::move(context)) {
   form_->on_click(controls::confirm, [this] { on_confirm_click(); });
 }
 

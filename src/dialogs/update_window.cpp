@@ -4,8 +4,8 @@
 #include "community/download.h"
 #include "community/program_control.h"
 #include "community/restart.h"
-#include "dialogs/user_message.h"
 #include "community/update_signature.h"
+#include "dialogs/user_message.h"
 #include "platform/services.h"
 
 namespace dialogs {
@@ -48,7 +48,8 @@ void run_download_job(const std::shared_ptr<forms::Form>& form, const DownloadPl
   const community::FileCheck signed_by_key = [&](std::string_view path) {
     return community::update_file_signed(plan.url, path, plan.update_key);
   };
-  const community::DownloadResult result = community::download_file(plan.url, plan.new_program_path, progress, 0, false, signed_by_key);
+  const community::DownloadResult result =
+      community::download_file(plan.url, plan.new_program_path, progress, 0, false, signed_by_key);
   if (!result.message.empty()) tell_user(result.message);
   if (result.code == community::download_ends_program) community::end_program(0);
   if (result.code == community::download_complete) {
@@ -61,8 +62,7 @@ void run_download_job(const std::shared_ptr<forms::Form>& form, const DownloadPl
 
 }  // namespace
 
-UpdateWindow::UpdateWindow(UpdateSettings settings)
-    : FormWindow(layout()), settings_(std::move(settings)) {
+UpdateWindow::UpdateWindow(UpdateSettings settings) : FormWindow(layout()), settings_(std::move(settings)) {
   form_->on_create([this] { on_create(); });
   form_->on_click(controls::start, [this] { on_start_click(); });
   form_->on_click(controls::quit, [this] { on_quit_click(); });
@@ -113,8 +113,8 @@ void UpdateWindow::start_download() {
                     community::path_in_program_directory(new_file_name_)};
   // One job at a time: two jobs would write the same file.
   form_->set_enabled(controls::start, false);
-  const bool started = platform::services::start_thread(
-      [form = form_, plan = std::move(plan)] { run_download_job(form, plan); });
+  const bool started =
+      platform::services::start_thread([form = form_, plan = std::move(plan)] { run_download_job(form, plan); });
   if (!started) form_->set_enabled(controls::start, true);
 }
 

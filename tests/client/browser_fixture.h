@@ -23,8 +23,8 @@ namespace client_test {
 
 class BrowserFixture : public ::testing::Test {
  protected:
-  explicit BrowserFixture(test_support::ScratchDatabase::Contents contents =
-                              test_support::ScratchDatabase::Contents::demo)
+  explicit BrowserFixture(
+      test_support::ScratchDatabase::Contents contents = test_support::ScratchDatabase::Contents::demo)
       : db_(contents) {}
 
   void SetUp() override {
@@ -41,8 +41,8 @@ class BrowserFixture : public ::testing::Test {
     host_options.features = 0;
     ASSERT_TRUE(host_.create(window_, host_options));
     ASSERT_NE(list_.create(window_, 15, 150, 465, 255), nullptr);
-    for (auto [text, width] : {std::pair{"发布者ID", 100}, {"标题", 130}, {"更新时间", 70},
-                               {"说明", 350}, {"地址", 0}}) {
+    for (auto [text, width] :
+         {std::pair{"发布者ID", 100}, {"标题", 130}, {"更新时间", 70}, {"说明", 350}, {"地址", 0}}) {
       list_.insert_column(std::nullopt, text, width, 0);
     }
     for (dui::Ex_Label& label : stand_ins_) ASSERT_NE(label.create(window_, 0, 0, 10, 10), nullptr);

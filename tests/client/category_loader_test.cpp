@@ -30,13 +30,12 @@ TEST_F(CategoryLoader, SendsTheCountAndFiveListStatementsAndListsNewestFirst) {
     const std::string table = c.table;
     const int count = load(c.category);
     const std::string list_statement = "SELECT * from " + table + " ORDER BY 更新时间 DESC";
-    EXPECT_EQ(statements(), (std::vector<std::string>{"SELECT COUNT(*) FROM " + table, list_statement,
-                                                      list_statement, list_statement, list_statement,
-                                                      list_statement}));
+    EXPECT_EQ(statements(), (std::vector<std::string>{"SELECT COUNT(*) FROM " + table, list_statement, list_statement,
+                                                      list_statement, list_statement, list_statement}));
     EXPECT_EQ(count, std::stoi(db_.value("SELECT COUNT(*) FROM " + table)));
     ASSERT_EQ(list_.row_count(), count);
-    const std::string newest = "SELECT CONCAT_WS('|', ID, 标题, 更新时间, 说明, 地址) FROM " +
-                               table + " ORDER BY 更新时间 ";
+    const std::string newest =
+        "SELECT CONCAT_WS('|', ID, 标题, 更新时间, 说明, 地址) FROM " + table + " ORDER BY 更新时间 ";
     const auto joined = [](const std::vector<std::string>& cells) {
       return cells[0] + "|" + cells[1] + "|" + cells[2] + "|" + cells[3] + "|" + cells[4];
     };
@@ -46,10 +45,11 @@ TEST_F(CategoryLoader, SendsTheCountAndFiveListStatementsAndListsNewestFirst) {
 }
 
 TEST_F(CategoryLoader, OrdersByUpdateTimeAndKeepsTheAddressInTheHiddenColumn) {
-  ASSERT_TRUE(db_.run("DELETE FROM 编程源码;\n"
-                      "INSERT INTO 编程源码 (ID, 标题, 更新时间, 说明, 地址) VALUES "
-                      "('old', '旧', '2018-09-20', '', 'http://a.example/old'),"
-                      "('new', '新', '2018-09-21', '', 'http://a.example/new');\n"));
+  ASSERT_TRUE(
+      db_.run("DELETE FROM 编程源码;\n"
+              "INSERT INTO 编程源码 (ID, 标题, 更新时间, 说明, 地址) VALUES "
+              "('old', '旧', '2018-09-20', '', 'http://a.example/old'),"
+              "('new', '新', '2018-09-21', '', 'http://a.example/new');\n"));
   EXPECT_EQ(load(Category::source_code), 2);
   EXPECT_EQ(row(1), (std::vector<std::string>{"new", "新", "2018-09-21", "", "http://a.example/new"}));
   EXPECT_EQ(row(2)[4], "http://a.example/old");

@@ -1,6 +1,6 @@
+#include "client/main_window.h"
 #include "client/main_content.h"
 #include "client/main_messages.h"
-#include "client/main_window.h"
 #include "community/program_control.h"
 #include "community/server_failure.h"
 #include "deployment.h"
@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 
 namespace {
 
@@ -33,9 +33,9 @@ class MainWindowStart : public ::testing::Test {
     dui::init_framework();
     platform::testing::reset_input_and_loop();
 
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("client-main-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        std::filesystem::temp_directory_path() / ("client-main-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(directory_);
     previous_directory_ = std::filesystem::current_path();
     std::filesystem::current_path(directory_);
@@ -114,7 +114,8 @@ TEST_F(MainWindowStart, ShowsTheCaptionTheContentAndTheNewestSourceCode) {
   EXPECT_EQ(list().column_width(5), 0);
   EXPECT_EQ(objects().main_labels[announcement].text(),
             "公告：" + db_.value("SELECT 公告 FROM Quenbo盒子设置 WHERE 语句='0'"));
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(objects().main_buttons[static_cast<std::size_t>(i)].visible(), i < 5 ? 1 : 0) << i;
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(objects().main_buttons[static_cast<std::size_t>(i)].visible(), i < 5 ? 1 : 0) << i;
   EXPECT_EQ(objects().main_labels[client::label_index::hint].visible(), 1);
   // Features 23: icon, title, close and minimise buttons.
   EXPECT_EQ(objects().main_host.caption_buttons().size(), 2u);
@@ -144,13 +145,14 @@ TEST_F(MainWindowStart, AnotherPublishedVersionHandsOverToTheUpdateWindow) {
   ASSERT_TRUE(db_.run("UPDATE Quenbo盒子设置 SET 版本='1.8', 更新内容='第一行\r\n第二行' WHERE 语句='0';\n"));
   bool update_window_seen = false;
   // Closes the update window once it is up, as a user would.
-  const std::uintptr_t closer = window::set_timer(0, 0, 50, [&](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
-    const window::handle active = window::get_active();
-    if (active != 0 && active != handle()) {
-      update_window_seen = true;
-      window::post(active, window::WM_CLOSE);
-    }
-  });
+  const std::uintptr_t closer =
+      window::set_timer(0, 0, 50, [&](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
+        const window::handle active = window::get_active();
+        if (active != 0 && active != handle()) {
+          update_window_seen = true;
+          window::post(active, window::WM_CLOSE);
+        }
+      });
   start();
   window::kill_timer(0, closer);
   EXPECT_TRUE(update_window_seen);
@@ -204,7 +206,7 @@ TEST_F(MainWindowStart, AStartWithoutTheServerFinishesOnceAClickReachesIt) {
   EXPECT_EQ(objects().main_labels[announcement].text(), "公告：");
 
   main_window_->state().database_address = reachable;  // the server is up now
-  ::usleep(1'100'000);  // past the pause between attempts
+  ::usleep(1'100'000);                                 // past the pause between attempts
   click_button(client::button_index::featured);
   EXPECT_EQ(list().row_count(), std::stoi(count("精品资源")));
   EXPECT_EQ(objects().main_labels[announcement].text(),
@@ -322,7 +324,8 @@ TEST_F(MainWindowStart, CategoryButtonsLoadTheirTablesAndLeaveTheMemberScreen) {
 
 TEST_F(MainWindowStart, DoubleClickingARowOffersTheMenuAndItsCommandsWork) {
   start();
-  const int x = 15 + 60, y = 150 + list().row_height() / 2 + list().header_rect().height + 2;
+  const int half_row = list().row_height() / 2;
+  const int x = 15 + 60, y = 150 + half_row + list().header_rect().height + 2;
   platform::testing::mouse_move(handle(), {x, y});
   pump();
   shot("client_main_hover");

@@ -30,11 +30,11 @@ class MemberPanelTest : public client_test::BrowserFixture {
     forms::testing::clear_recorded();
     state_.program_version = "1.7";
     state_.main_window_handle = window_;
-    panel_ = std::make_unique<client::MemberPanel>(state_,
-                                                   client::MemberPanelControls{screens_, &stand_ins_[3], &stand_ins_[4],
-                                                                               &stand_ins_[5]});
-    ASSERT_TRUE(db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,投稿量,回执消息) VALUES "
-                        "('alice6','secret1','2','0','欢迎加入Quenbo资源社区'),('bob001','secret1','5','0','');"))
+    panel_ = std::make_unique<client::MemberPanel>(
+        state_, client::MemberPanelControls{screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
+    ASSERT_TRUE(
+        db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,投稿量,回执消息) VALUES "
+                "('alice6','secret1','2','0','欢迎加入Quenbo资源社区'),('bob001','secret1','5','0','');"))
         << db_.error();
     client::show_list_screen(screens_);
     forget_statements();
@@ -49,9 +49,7 @@ class MemberPanelTest : public client_test::BrowserFixture {
     state_.session.current_account = "alice6";
     state_.session.logged_in = 1;
   }
-  std::vector<std::string> panel_texts() {
-    return {stand_ins_[3].text(), stand_ins_[4].text(), stand_ins_[5].text()};
-  }
+  std::vector<std::string> panel_texts() { return {stand_ins_[3].text(), stand_ins_[4].text(), stand_ins_[5].text()}; }
   void expect_member_screen() {
     EXPECT_EQ(list_.visible(), 0);
     EXPECT_EQ(stand_ins_[0].visible(), 0);
@@ -65,12 +63,13 @@ class MemberPanelTest : public client_test::BrowserFixture {
 TEST_F(MemberPanelTest, BeforeALogInTheLogInWindowOpensAndTheListStays) {
   static window::rect seen;
   seen = {};
-  const std::uintptr_t closer = window::set_timer(0, 0, 20, [this](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
-    const window::handle active = window::get_active();
-    if (active == 0 || active == state_.main_window_handle) return;
-    seen = window::window_rect(active);
-    window::post(active, window::WM_CLOSE);
-  });
+  const std::uintptr_t closer =
+      window::set_timer(0, 0, 20, [this](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
+        const window::handle active = window::get_active();
+        if (active == 0 || active == state_.main_window_handle) return;
+        seen = window::window_rect(active);
+        window::post(active, window::WM_CLOSE);
+      });
   panel_->show();
   window::kill_timer(0, closer);
   // The window that came up had the log-in window's size.

@@ -61,8 +61,8 @@ TEST_F(ResourceActions, TheLastCoinMovesToThePublisherWithAReceipt) {
   EXPECT_EQ(coins("linmo"), community::int_to_text(before + 1));
   EXPECT_EQ(receipt("demo"), "您刚刚打开了： linmo 上传的资源已从账户扣除1个Quenbo币");
   const Strings sent = statements();
-  for (const char* expected : {"update Quenbo登录验证 set Quenbo币='0' where 账号='demo'",
-                               "START TRANSACTION", "COMMIT"}) {
+  for (const char* expected :
+       {"update Quenbo登录验证 set Quenbo币='0' where 账号='demo'", "START TRANSACTION", "COMMIT"}) {
     EXPECT_NE(std::find(sent.begin(), sent.end(), expected), sent.end()) << expected;
   }
   EXPECT_TRUE(messages_.empty());
@@ -116,12 +116,12 @@ TEST_F(ResourceActions, OnlyWebAddressesAreOpened) {
     const char* address;
     bool web;
   } cases[] = {
-      {"http://example.org/", true},       {"HTTPS://example.org/a b", false},
-      {"https://example.org/a", true},     {"ftp://files.example.org/x.zip", true},
-      {"file:///etc/passwd", false},       {"/usr/bin/xterm", false},
-      {"C:\\Windows\\calc.exe", false},    {"http://", false},
-      {"javascript:alert(1)", false},      {"", false},
-      {"http:///etc/passwd", false},       {"ftp://a\nb", false},
+      {"http://example.org/", true},    {"HTTPS://example.org/a b", false},
+      {"https://example.org/a", true},  {"ftp://files.example.org/x.zip", true},
+      {"file:///etc/passwd", false},    {"/usr/bin/xterm", false},
+      {"C:\\Windows\\calc.exe", false}, {"http://", false},
+      {"javascript:alert(1)", false},   {"", false},
+      {"http:///etc/passwd", false},    {"ftp://a\nb", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
@@ -180,8 +180,11 @@ TEST_F(ResourceActions, ConcurrentChargesNeitherCreateNorLoseCoins) {
           rows = community::db_get_record_set(own.get());
           community::db_read_field(rows.get(), "Quenbo币", publisher_balance);
           const bool ok =
-              community::sql::db_update(own.get(), community::sql::balance_update(own.get(), reader, community::text_to_int(balance) - 1)) &&
-              community::sql::db_update(own.get(), community::sql::balance_update(own.get(), "linmo", community::text_to_int(publisher_balance) + 1));
+              community::sql::db_update(
+                  own.get(), community::sql::balance_update(own.get(), reader, community::text_to_int(balance) - 1)) &&
+              community::sql::db_update(
+                  own.get(),
+                  community::sql::balance_update(own.get(), "linmo", community::text_to_int(publisher_balance) + 1));
           return ok ? community::TransactionEnd::commit : community::TransactionEnd::roll_back;
         });
       }

@@ -1,14 +1,10 @@
 // Several servers in one host text: the connection goes to the first that answers and, when its
 // session is lost, reopens on the next one that answers.
 #include "community/datastore.h"
+#include "http_test_server.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -16,19 +12,6 @@ using namespace community;
 using test_support::ScratchDatabase;
 
 namespace {
-
-// A loopback port nothing listens on.
-unsigned dead_port() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
 
 std::string fill(std::string text, const std::string& live, const std::string& dead) {
   for (std::size_t at; (at = text.find("LIVE")) != std::string::npos;) text.replace(at, 4, live);
@@ -45,7 +28,7 @@ class DataStoreServers : public ::testing::Test {
   }
   ScratchDatabase db;
   std::string live = std::to_string(db.server().port);
-  std::string dead = std::to_string(dead_port());
+  std::string dead = std::to_string(test_support::HttpTestServer::closed_port());
 };
 
 TEST_F(DataStoreServers, ConnectsToTheFirstServerOfTheListThatAnswers) {

@@ -77,7 +77,11 @@ TEST_F(LoginWindowTest, FormHasItsSizeAndStartsInLogInMode) {
 }
 
 TEST_F(LoginWindowTest, ShortAccountOrPasswordIsRefusedUnderTheModesTitle) {
-  struct Case { std::string account, password; bool registering; std::string title; };
+  struct Case {
+    std::string account, password;
+    bool registering;
+    std::string title;
+  };
   for (const Case& c : {Case{"abcde", "secret1", false, "信息："}, Case{"abcdef", "12345", false, "信息："},
                         Case{"abcde", "secret1", true, "提示："}, Case{"abcdef", "", true, "提示："}}) {
     forms::testing::clear_recorded();
@@ -98,7 +102,9 @@ TEST_F(LoginWindowTest, ThreeChineseCharactersAreLongEnough) {
 }
 
 TEST_F(LoginWindowTest, AccountStatesAndTheOrderOfPasswordAndBan) {
-  struct Case { std::string account, state, typed_password, message; };
+  struct Case {
+    std::string account, state, typed_password, message;
+  };
   const std::vector<Case> cases = {
       {"normal1", "正常", "secret1", ""},
       {"empty01", "", "secret1", ""},
@@ -138,7 +144,8 @@ TEST_F(LoginWindowTest, NamesCompareExactlyWhateverTheServersCollation) {
   submit("ALICE6", "secret1", true);
   expect_only_message("账号注册失败", "提示：");
   bool insert_sent = false;
-  for (const std::string& s : statements()) insert_sent |= s.rfind("insert into Quenbo登录验证 set 账号='ALICE6'", 0) == 0;
+  for (const std::string& s : statements())
+    insert_sent |= s.rfind("insert into Quenbo登录验证 set 账号='ALICE6'", 0) == 0;
   EXPECT_TRUE(insert_sent);
 }
 
@@ -154,7 +161,7 @@ TEST_F(LoginWindowTest, SuccessfulLogInRemembersTheAccountAndHandsOverToTheMainW
   EXPECT_EQ(main_caption_, "Quenbo资源社区   1.7 beta  - 正式版 id alice6");
 
   EXPECT_EQ(config_lines(), (std::vector<std::string>{"[Config]", "account=alice6", "password=secret1"}));
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(platform::services::native_path(dialogs::remembered_account_file()).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 

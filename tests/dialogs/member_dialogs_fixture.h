@@ -52,20 +52,21 @@ class MemberDialogsTest : public ::testing::Test {
             .set_main_caption = [this](std::string_view caption) { main_caption_ = caption; }};
   }
 
-  void add_member(std::string_view account, std::string_view password, int coins,
-                  std::string_view state = "正常") {
+  void add_member(std::string_view account, std::string_view password, int coins, std::string_view state = "正常") {
     ASSERT_TRUE(db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,帐号状态) VALUES ('" + std::string(account) +
-                        "','" + std::string(password) + "','" + std::to_string(coins) + "','" +
-                        std::string(state) + "');"))
+                        "','" + std::string(password) + "','" + std::to_string(coins) + "','" + std::string(state) +
+                        "');"))
         << db_.error();
   }
   // A column of an account's row.
   std::string column(std::string_view account, std::string_view name) {
-    return db_.value("SELECT `" + std::string(name) + "` FROM Quenbo登录验证 WHERE 账号='" + std::string(account) + "'");
+    return db_.value("SELECT `" + std::string(name) + "` FROM Quenbo登录验证 WHERE 账号='" + std::string(account) +
+                     "'");
   }
   // Matches account names without regard to case, as a server may be set up to.
   void make_names_case_insensitive() {
-    ASSERT_TRUE(db_.run("ALTER TABLE Quenbo登录验证 MODIFY 账号 VARCHAR(64) CHARACTER SET gbk COLLATE gbk_chinese_ci NOT NULL;"))
+    ASSERT_TRUE(db_.run(
+        "ALTER TABLE Quenbo登录验证 MODIFY 账号 VARCHAR(64) CHARACTER SET gbk COLLATE gbk_chinese_ci NOT NULL;"))
         << db_.error();
   }
 

@@ -1,8 +1,8 @@
 // Shows the dialogs one after another (the three member dialogs filled in as a member would,
 // the update window and a system message box) and saves a picture of the screen for each (run
 // under an X server, with or without a window manager: member_dialogs_screens OUTPUT_DIR).
-#include "dialogs/login_window.h"
 #include "community/program_control.h"
+#include "dialogs/login_window.h"
 #include "dialogs/submit_window.h"
 #include "dialogs/transfer_window.h"
 #include "dialogs/update_window.h"
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     form.select(dialogs::submit_controls::category, 1);
   });
   community::testing::set_end_routine([](int) {});  // closing the update window ends no program here
-  dialogs::UpdateWindow update({"1.7", "1.8", "http://127.0.0.1:1/Quenbo资源社区1.8.exe", "1. 更快的列表\r\n2. 修复若干问题", ""});
+  dialogs::UpdateWindow update(
+      {"1.7", "1.8", "http://127.0.0.1:1/Quenbo资源社区1.8.exe", "1. 更快的列表\r\n2. 修复若干问题", ""});
   show(update, dir + "/update_window.png", [](platform::forms::Form&) {});
   show_message_box(dir + "/message_box.png");
   platform::application::shutdown();

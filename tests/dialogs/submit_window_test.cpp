@@ -21,8 +21,7 @@ class SubmitWindowTest : public MemberDialogsTest {
     session_ = {.current_account = "alice1", .logged_in = 1};
   }
   // Opens a window, fills it in and clicks "确定".
-  void submit(std::string_view title, std::string_view description, std::string_view address = {},
-              int category = -1) {
+  void submit(std::string_view title, std::string_view description, std::string_view address = {}, int category = -1) {
     forms::testing::clear_recorded();
     window_ = std::make_unique<SubmitWindow>(context());
     ASSERT_TRUE(window_->load());
@@ -50,9 +49,12 @@ TEST_F(SubmitWindowTest, FormHasItsSizeAndTheFirstCategoryChosen) {
 }
 
 TEST_F(SubmitWindowTest, TitleOrDescriptionMustBeLongEnoughInBytes) {
-  struct Case { std::string title, description; bool accepted; };
+  struct Case {
+    std::string title, description;
+    bool accepted;
+  };
   const std::vector<Case> cases = {
-      {"a", "abcde", false}, {"", "", false}, {"a", "abcdef", true},
+      {"a", "abcde", false}, {"", "", false},  {"a", "abcdef", true},
       {"ab", "", true},      {"中", "", true}, {"", "说明文字", true},
   };
   int stored = 0;
@@ -101,9 +103,9 @@ TEST_F(SubmitWindowTest, RefusedInsertKeepsTheWindowAndSendsNothingElse) {
 }
 
 TEST_F(SubmitWindowTest, ARefusedNoteToTheMemberKeepsNoProposal) {
-  ASSERT_TRUE(db_.run(
-      "CREATE TRIGGER 拒绝回执 BEFORE UPDATE ON Quenbo登录验证 FOR EACH ROW IF NEW.回执消息<>OLD.回执消息 "
-      "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF;"))
+  ASSERT_TRUE(
+      db_.run("CREATE TRIGGER 拒绝回执 BEFORE UPDATE ON Quenbo登录验证 FOR EACH ROW IF NEW.回执消息<>OLD.回执消息 "
+              "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF;"))
       << db_.error();
   submit("标题", "说明说明");
   EXPECT_EQ(message_texts(), std::vector<std::string>{"投稿失败，原因可能是：服务器地址错误，或网络问题"});

@@ -53,17 +53,12 @@ TEST_F(TransferWindowTest, ChecksAndTheFee) {
     int sender_after, recipient_after;  // recipient starts with 5
   };
   const std::vector<Case> cases = {
-      {10, "bob1", "9", std::string(success_message), 0, 14},
-      {10, "bob1", "3abc", std::string(success_message), 6, 8},
-      {10, "bob1", "10", "你的账户余额不足", 10, 5},
-      {10, "bob1", "11", "你的账户余额不足", 10, 5},
+      {10, "bob1", "9", std::string(success_message), 0, 14}, {10, "bob1", "3abc", std::string(success_message), 6, 8},
+      {10, "bob1", "10", "你的账户余额不足", 10, 5},          {10, "bob1", "11", "你的账户余额不足", 10, 5},
       {5, "alice1", "9", "你的账户余额不足", 5, 5},  // the balance is checked before the name
-      {10, "alice1", "5", "不能给自己转账", 10, 5},
-      {10, "nobody", "5", "该收款账户不存在，转账失败", 10, 5},
-      {10, "bob1", "", "转账金额必须大于0", 10, 5},
-      {10, "bob1", "0", "转账金额必须大于0", 10, 5},
-      {10, "bob1", "-3", "转账金额必须大于0", 10, 5},
-      {10, "bob1", "abc", "转账金额必须大于0", 10, 5},
+      {10, "alice1", "5", "不能给自己转账", 10, 5},           {10, "nobody", "5", "该收款账户不存在，转账失败", 10, 5},
+      {10, "bob1", "", "转账金额必须大于0", 10, 5},           {10, "bob1", "0", "转账金额必须大于0", 10, 5},
+      {10, "bob1", "-3", "转账金额必须大于0", 10, 5},         {10, "bob1", "abc", "转账金额必须大于0", 10, 5},
   };
   add_member("alice1", "secret1", 0);
   add_member("bob1", "secret1", 0);
@@ -113,9 +108,10 @@ TEST_F(TransferWindowTest, RecipientNameMustMatchExactly) {
 TEST_F(TransferWindowTest, RefusedCreditLeavesBothBalances) {
   add_member("alice1", "secret1", 10);
   add_member("bob1", "secret1", 5);
-  ASSERT_TRUE(db_.run(
-      "CREATE TRIGGER 拒收 BEFORE UPDATE ON Quenbo登录验证 FOR EACH ROW IF NEW.账号='bob1' AND NEW.Quenbo币<>OLD.Quenbo币 "
-      "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF;"))
+  ASSERT_TRUE(
+      db_.run("CREATE TRIGGER 拒收 BEFORE UPDATE ON Quenbo登录验证 FOR EACH ROW IF NEW.账号='bob1' AND "
+              "NEW.Quenbo币<>OLD.Quenbo币 "
+              "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF;"))
       << db_.error();
   transfer("bob1", "3");
   EXPECT_EQ(message_texts(), std::vector<std::string>{"转账失败"});
@@ -143,9 +139,9 @@ TEST_F(TransferWindowTest, RecipientLockedByAnotherClientLeavesBothBalances) {
 TEST_F(TransferWindowTest, RefusedDebitIsToldAndChangesNothing) {
   add_member("alice1", "secret1", 10);
   add_member("bob1", "secret1", 5);
-  ASSERT_TRUE(db_.run(
-      "CREATE TRIGGER 冻结 BEFORE UPDATE ON Quenbo登录验证 FOR EACH ROW IF NEW.账号='alice1' "
-      "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='frozen'; END IF;"))
+  ASSERT_TRUE(
+      db_.run("CREATE TRIGGER 冻结 BEFORE UPDATE ON Quenbo登录验证 FOR EACH ROW IF NEW.账号='alice1' "
+              "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='frozen'; END IF;"))
       << db_.error();
   transfer("bob1", "3");
   EXPECT_EQ(message_texts(), std::vector<std::string>{"服务器拒绝了该操作（错误 1644）"});

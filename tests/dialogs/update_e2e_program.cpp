@@ -29,10 +29,18 @@ void log(const std::string& line) {
 }
 
 forms::FormLayout main_window_layout(const std::string& version) {
-  return {.x = 50, .y = 50, .width = 503, .height = 441,
+  return {.x = 50,
+          .y = 50,
+          .width = 503,
+          .height = 441,
           .caption = "Quenbo资源社区   " + version + " beta  - 正式版",
-          .controls = {{.name = "label1", .kind = forms::ControlKind::label, .x = 20, .y = 20, .width = 400,
-                        .height = 24, .text = "当前版本：" + version}}};
+          .controls = {{.name = "label1",
+                        .kind = forms::ControlKind::label,
+                        .x = 20,
+                        .y = 20,
+                        .width = 400,
+                        .height = 24,
+                        .text = "当前版本：" + version}}};
 }
 
 }  // namespace

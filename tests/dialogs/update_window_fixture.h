@@ -86,7 +86,9 @@ class UpdateWindowTest : public ::testing::Test {
     ASSERT_TRUE(form.click(controls::start));
     ASSERT_TRUE(pump_until([&] { return form.is_enabled(controls::start); }));
   }
-  std::optional<std::string> file(std::string_view name) const { return services::read_file(dir_ + "/" + std::string(name)); }
+  std::optional<std::string> file(std::string_view name) const {
+    return services::read_file(dir_ + "/" + std::string(name));
+  }
 
   HttpTestServer server_;
   std::string dir_;

@@ -194,10 +194,11 @@ TEST_F(UpdateWindowTest, OfferUpdateRunsTheWindowOnlyForAnotherVersion) {
   EXPECT_FALSE(services::file_exists("更新日志.txt"));
 
   // Closes the modal window once it is up, as a user would.
-  const std::uintptr_t closer = window::set_timer(0, 0, 20, [](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
-    const window::handle active = window::get_active();
-    if (active != 0) window::post(active, window::WM_CLOSE);
-  });
+  const std::uintptr_t closer =
+      window::set_timer(0, 0, 20, [](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
+        const window::handle active = window::get_active();
+        if (active != 0) window::post(active, window::WM_CLOSE);
+      });
   EXPECT_TRUE(dialogs::offer_update(settings(), [&] { hidden = true; }));
   window::kill_timer(0, closer);
   EXPECT_TRUE(hidden);

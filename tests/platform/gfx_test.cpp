@@ -181,7 +181,8 @@ TEST(GfxBrush, PathGradientPaintsOnlyInsideItsPath) {
   ellipse.add_ellipse({0, 0, 36, 36});
   g.fill_rect(Brush::path_gradient(ellipse, 0xFEFFFFFF, 0x32FFFFFF), {0, 0, 36, 36});
   EXPECT_GE(alpha_of(b.pixel(18, 18)), 240);
-  EXPECT_NEAR(alpha_of(b.pixel(18, 1)), 50 + 204 / 18, 10);  // one pixel inside the rim
+  const int one_step_in = 50 + 204 / 18;  // one pixel inside the rim, in whole steps of the gradient
+  EXPECT_NEAR(alpha_of(b.pixel(18, 1)), one_step_in, 10);
   EXPECT_EQ(b.pixel(1, 1), 0u);
 }
 

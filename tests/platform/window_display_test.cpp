@@ -226,7 +226,7 @@ TEST_F(WindowTest, WithoutACompositorTheCutToOpaquePixelsIsWorkedOutAgainOnlyWhe
   // A transparent margin of one pixel around an opaque inside.
   std::vector<std::uint32_t> pixels(36, 0u);
   for (int y = 1; y < 5; ++y) {
-    for (int x = 1; x < 5; ++x) pixels[static_cast<std::size_t>(y * 6 + x)] = 0xFF336699u;
+    for (int x = 1; x < 5; ++x) pixels[static_cast<std::size_t>(y) * 6 + static_cast<std::size_t>(x)] = 0xFF336699u;
   }
   const pw::pixel_view view{pixels.data(), 6, 6, 24};
   pw::present_layered(w, view);
@@ -248,7 +248,7 @@ TEST_F(WindowTest, WithoutACompositorTheCutToOpaquePixelsIsWorkedOutAgainOnlyWhe
   };
   for (const Case& c : cases) {
     const int before = pt::shape_count(w);
-    pixels[static_cast<std::size_t>(c.y * 6 + c.x)] = c.pixel;
+    pixels[static_cast<std::size_t>(c.y) * 6 + static_cast<std::size_t>(c.x)] = c.pixel;
     ASSERT_TRUE(pw::present_layered(w, view, 255, pw::rect{c.x, c.y, c.x + 1, c.y + 1})) << c.what;
     EXPECT_EQ(pt::shape_count(w) - before, c.outline_changes ? 1 : 0) << c.what;
     // Shown: the pixel when it is at least half opaque, nothing otherwise.

@@ -161,7 +161,8 @@ HungPort::HungPort() {
   // Fill the queue: later connection attempts get no answer at all.
   for (int i = 0; i < 3; ++i) {
     int fd = new_socket(true);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    // Non-blocking: the attempt stays pending, which is all that is wanted here.
+    (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     queued_fds_.push_back(fd);
   }
   pause_ms(100);

@@ -38,9 +38,8 @@ class FaultsFixture : public system_test::MemberActionsFixture {
 
   void SetUp() override {
     MemberActionsFixture::SetUp();
-    panel_ = std::make_unique<client::MemberPanel>(state_,
-                                                   client::MemberPanelControls{screens_, &stand_ins_[3], &stand_ins_[4],
-                                                                               &stand_ins_[5]});
+    panel_ = std::make_unique<client::MemberPanel>(
+        state_, client::MemberPanelControls{screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
   }
   // The message boxes shown since the last call.
   static std::vector<std::string> shown() {
@@ -78,9 +77,7 @@ class FaultsFixture : public system_test::MemberActionsFixture {
     ASSERT_TRUE(window.form().click(dialogs::submit_controls::confirm));
   }
   // As a category click does.
-  int load(Category category) {
-    return loader_.load(category, client::main_connection_for_action(state_), screens_);
-  }
+  int load(Category category) { return loader_.load(category, client::main_connection_for_action(state_), screens_); }
 
   // Every member action and category click while the server cannot be reached: nothing
   // crashes, each one tells the user why, nothing opens, the list empties and nobody gets in.
@@ -163,7 +160,7 @@ TEST(FaultsAtStart, HangingDatabaseAndStatisticsPageGiveUpWithinTheirTimeOuts) {
 
   std::uint32_t started = now_ms();
   EXPECT_EQ(community::db_connect("127.0.0.1", db.server().user, db.server().password, db.name(),
-                               static_cast<unsigned>(hung.port())),
+                                  static_cast<unsigned>(hung.port())),
             nullptr);
   EXPECT_LT(now_ms() - started, 15000u);
 
@@ -176,8 +173,9 @@ TEST(FaultsAtStart, HangingDatabaseAndStatisticsPageGiveUpWithinTheirTimeOuts) {
   EXPECT_LT(now_ms() - started, 15000u);
 
   // The database reachable, the page hanging: the visit is still counted, within the time-out.
-  ASSERT_TRUE(db.run("INSERT INTO Tallyx账号数据 (SID, PV, IP) VALUES ('Tallyx12345678','7','1.2.3.4');\n"
-                     "INSERT INTO 统计状态 (SID, 状态) VALUES ('Tallyx12345678','正常');\n"))
+  ASSERT_TRUE(
+      db.run("INSERT INTO Tallyx账号数据 (SID, PV, IP) VALUES ('Tallyx12345678','7','1.2.3.4');\n"
+             "INSERT INTO 统计状态 (SID, 状态) VALUES ('Tallyx12345678','正常');\n"))
       << db.error();
   settings.database.port = db.server().port;
   settings.connect_timeout_ms = 1000;
@@ -195,8 +193,8 @@ TEST(FaultsAtStart, HangingUpdateServerGivesUpAndSaysSo) {
   char pattern[] = "/tmp/faults_update.XXXXXX";
   const std::string dir = ::mkdtemp(pattern);
   const std::uint32_t started = now_ms();
-  const community::DownloadResult result = community::download_file(
-      "http://127.0.0.1:" + std::to_string(hung.port()) + "/new", dir + "/new", {}, 0, false);
+  const community::DownloadResult result =
+      community::download_file("http://127.0.0.1:" + std::to_string(hung.port()) + "/new", dir + "/new", {}, 0, false);
   EXPECT_LT(now_ms() - started, 10000u + 5000u);
   EXPECT_EQ(result.code, community::download_ends_program);
   EXPECT_EQ(result.message, "不能打开该URL!");

@@ -28,20 +28,26 @@ inline std::vector<Hostile> corpus() {
       {"bf27 pair", "\xBF\x27 OR 1=1 -- ", false},
       {"bf27 assignment", "\xBF\x27,Quenbo币='999999',帐号状态='正常'#", false},
       {"lone lead byte at end", "abcdef\xD5", false},
-      {"invalid trail 7f", "abc\x81\x7F" "def", false},
+      {"invalid trail 7f",
+       "abc\x81\x7F"
+       "def",
+       false},
       {"sql keywords", "x'; DROP TABLE Quenbo登录验证; --"},
       {"union select", "' UNION SELECT 账号,密码 FROM Quenbo登录验证 #"},
       {"dash comment", "abcdef-- comment"},
       {"hash comment", "abcdef# comment"},
       {"block comment", "abc/* x */def/*!50000 OR 1=1*/"},
       {"percent and underscore", "%_%_%_\\%\\_"},
-      {"control characters", "a\x01\x02\x07\t\r\n\x1B\x7F" "b"},
+      {"control characters",
+       "a\x01\x02\x07\t\r\n\x1B\x7F"
+       "b"},
       {"chinese", "中文资源标题测试"},
       {"empty", ""},
       {"blanks", "      "},
       {"long 64 KiB", std::string(64 * 1024, 'A')},
       {"long 64 KiB of quotes", std::string(64 * 1024, '\'')},
-      {"long 64 KiB of 5c characters", [] {
+      {"long 64 KiB of 5c characters",
+       [] {
          std::string s;
          for (int i = 0; i < 32 * 1024; ++i) s += "\xD5\x5C";
          return s;

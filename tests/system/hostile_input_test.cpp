@@ -63,7 +63,8 @@ class HostileInputTest : public system_test::MemberActionsFixture {
                                const std::vector<std::string>& except, const std::string& label) {
     for (const auto& [table, rows] : before) {
       if (std::find(except.begin(), except.end(), table) != except.end()) continue;
-      EXPECT_TRUE(after.at(table) == rows) << label << ": " << table << " changed (" << rows.size() << " rows before, " << after.at(table).size() << " after)";
+      EXPECT_TRUE(after.at(table) == rows) << label << ": " << table << " changed (" << rows.size() << " rows before, "
+                                           << after.at(table).size() << " after)";
     }
   }
 
@@ -138,7 +139,8 @@ TEST_F(HostileInputTest, RecipientAndAmountMoveExactlyTheCoinsOrNothing) {
   ASSERT_TRUE(window.load(false));
   for (const Hostile& h : corpus()) {
     // The text as the recipient (no such member), then after a leading amount of 1.
-    for (const auto& [recipient, amount] : {std::pair{h.text, std::string("5")}, std::pair{std::string("bob001"), "1" + h.text}}) {
+    for (const auto& [recipient, amount] :
+         {std::pair{h.text, std::string("5")}, std::pair{std::string("bob001"), "1" + h.text}}) {
       const std::string label = h.name + (recipient == h.text ? " as recipient" : " as amount");
       const auto before = tables();
       const std::string alice = db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='alice1'");
@@ -154,8 +156,11 @@ TEST_F(HostileInputTest, RecipientAndAmountMoveExactlyTheCoinsOrNothing) {
       ASSERT_EQ(shown.size(), 1u) << label;
       if (shown[0].rfind("转账成功", 0) == 0) {
         EXPECT_EQ(typed_recipient, "bob001") << label;
-        EXPECT_EQ(std::stoll(db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='alice1'")), std::stoll(alice) - 2) << label;
-        EXPECT_EQ(std::stoll(db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='bob001'")), std::stoll(bob) + 1) << label;
+        EXPECT_EQ(std::stoll(db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='alice1'")),
+                  std::stoll(alice) - 2)
+            << label;
+        EXPECT_EQ(std::stoll(db_.value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='bob001'")), std::stoll(bob) + 1)
+            << label;
         // Receipts hold 500 characters; a transfer whose receipt does not fit is not made.
         EXPECT_LT(typed_amount.size(), 480u) << label;
         EXPECT_EQ(receipt_hex("bob001"), hex("用户：alice1向您汇款" + typed_amount + "Quenbo币")) << label;
@@ -164,7 +169,8 @@ TEST_F(HostileInputTest, RecipientAndAmountMoveExactlyTheCoinsOrNothing) {
         expect_unchanged(before, after, {"Quenbo登录验证"}, label);
       } else {
         // A receipt the server can hold is never refused.
-        EXPECT_FALSE(recipient == "bob001" && as_given(typed_amount, amount, h) && typed_amount.size() < 400) << label << ": " << shown[0];
+        EXPECT_FALSE(recipient == "bob001" && as_given(typed_amount, amount, h) && typed_amount.size() < 400)
+            << label << ": " << shown[0];
         EXPECT_TRUE(shown[0] == "该收款账户不存在，转账失败" || shown[0] == "转账失败") << label << ": " << shown[0];
         expect_unchanged(before, after, {}, label);
       }
@@ -197,7 +203,8 @@ TEST_F(HostileInputTest, TitleDescriptionAndAddressAreStoredByteForByteOrRefused
         EXPECT_TRUE(holdable) << label;
         const auto rows = added(before.at("投稿审核"), after.at("投稿审核"));
         ASSERT_EQ(rows.size(), 1u) << label;
-        EXPECT_TRUE(rows[0].rfind(hex("alice1") + "|" + hex(typed[0]) + "|" + hex(typed[1]) + "|" + hex(typed[2]) + "|", 0) == 0)
+        EXPECT_TRUE(rows[0].rfind(hex("alice1") + "|" + hex(typed[0]) + "|" + hex(typed[1]) + "|" + hex(typed[2]) + "|",
+                                  0) == 0)
             << label;
         expect_unchanged(before, after, {"投稿审核", "Quenbo登录验证"}, label);
         EXPECT_EQ(after.at("Quenbo登录验证").size(), before.at("Quenbo登录验证").size()) << label;
@@ -245,7 +252,8 @@ TEST_F(HostileInputTest, RawBytesReachTheStatementsOnlyAsQuotedValues) {
 
     before = tables();
     const community::TransferOutcome to_nobody = community::transfer_coins(c, "alice1", h.text, "5");
-    EXPECT_TRUE(to_nobody == community::TransferOutcome::no_such_recipient || to_nobody == community::TransferOutcome::failed)
+    EXPECT_TRUE(to_nobody == community::TransferOutcome::no_such_recipient ||
+                to_nobody == community::TransferOutcome::failed)
         << h.name;
     expect_unchanged(before, tables(), {}, h.name + " recipient");
     // Done with both receipts stored byte for byte, or (receipt too long or not GBK) not at all.
@@ -264,7 +272,8 @@ TEST_F(HostileInputTest, RawBytesReachTheStatementsOnlyAsQuotedValues) {
     if (community::sql::db_insert(c, community::sql::submission_insert(c, "alice1", h.text, h.text, h.text, h.text))) {
       const auto rows = added(before.at("投稿审核"), tables().at("投稿审核"));
       ASSERT_EQ(rows.size(), 1u) << h.name;
-      EXPECT_TRUE(rows[0].rfind(hex("alice1") + "|" + hex(h.text) + "|" + hex(h.text) + "|" + hex(h.text) + "|", 0) == 0)
+      EXPECT_TRUE(rows[0].rfind(hex("alice1") + "|" + hex(h.text) + "|" + hex(h.text) + "|" + hex(h.text) + "|", 0) ==
+                  0)
           << h.name;
       EXPECT_TRUE(h.valid_gbk) << h.name;
       expect_unchanged(before, tables(), {"投稿审核"}, h.name + " submission");
@@ -289,9 +298,11 @@ TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
     // Cells limited in width get the text cut to fit.
     const std::string short_text = h.text.substr(0, 60);
     const std::string es = community::db_escape(c, short_text);
-    ASSERT_TRUE(community::db_insert(c, "编程源码", "ID='" + es + "',标题='" + es + "',说明='" + e + "',地址='" + es + "'"))
+    ASSERT_TRUE(
+        community::db_insert(c, "编程源码", "ID='" + es + "',标题='" + es + "',说明='" + e + "',地址='" + es + "'"))
         << h.name;
-    EXPECT_EQ(client::CategoryLoader().load(community::sql::Category::source_code, connection(), screens_), 1) << h.name;
+    EXPECT_EQ(client::CategoryLoader().load(community::sql::Category::source_code, connection(), screens_), 1)
+        << h.name;
     ASSERT_EQ(list_.row_count(), 1) << h.name;
     EXPECT_TRUE(same(list_.get_cell_text(1, 1), short_text)) << h.name;
     EXPECT_TRUE(same(list_.get_cell_text(1, 2), short_text)) << h.name;
@@ -299,7 +310,8 @@ TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
     EXPECT_TRUE(same(list_.get_cell_text(1, 5), short_text)) << h.name;
 
     const std::string receipt = h.text.substr(0, 500);
-    ASSERT_TRUE(community::db_update(c, "Quenbo登录验证", "回执消息='" + community::db_escape(c, receipt) + "'", "账号='alice1'"))
+    ASSERT_TRUE(community::db_update(c, "Quenbo登录验证", "回执消息='" + community::db_escape(c, receipt) + "'",
+                                     "账号='alice1'"))
         << h.name;
     panel.show();
     EXPECT_TRUE(same(stand_ins_[5].text(), "消息：" + receipt)) << h.name;
@@ -360,10 +372,10 @@ TEST_F(HostileSettingsTest, SettingsCellsReachTheProgramByteForByte) {
     const std::string announcement = h.text.substr(0, 65534);
     const std::string address = h.text.substr(0, 1000);
     ASSERT_TRUE(community::db_update(c.get(), "Quenbo盒子设置",
-                                  "公告='" + community::db_escape(c.get(), announcement) + "',更新内容='" +
-                                      community::db_escape(c.get(), announcement) + "',下载地址='" +
-                                      community::db_escape(c.get(), address) + "'",
-                                  "语句='0'"))
+                                     "公告='" + community::db_escape(c.get(), announcement) + "',更新内容='" +
+                                         community::db_escape(c.get(), announcement) + "',下载地址='" +
+                                         community::db_escape(c.get(), address) + "'",
+                                     "语句='0'"))
         << h.name;
     messages_.clear();
     {

@@ -56,16 +56,19 @@ std::vector<JournalRow> read_journal(community::Connection* connection, bool& re
   std::vector<JournalRow> rows;
   const std::string count = first_value(connection, "SELECT COUNT(*) FROM ledger_journal");
   read = community::db_execute(connection,
-                            "SELECT seq, op, account, old_coins, new_coins, old_receipt, new_receipt"
-                            " FROM ledger_journal ORDER BY seq") && !count.empty();
+                               "SELECT seq, op, account, old_coins, new_coins, old_receipt, new_receipt"
+                               " FROM ledger_journal ORDER BY seq") &&
+         !count.empty();
   community::RecordSetPtr set = community::db_get_record_set(connection);
   for (std::int64_t i = 0; read && i < community::text_to_int(count); ++i) {
     JournalRow row;
-    const std::pair<const char*, std::string*> columns[] = {
-        {"seq", &row.seq},           {"op", &row.op},
-        {"account", &row.account},   {"old_coins", &row.old_coins},
-        {"new_coins", &row.new_coins}, {"old_receipt", &row.old_receipt},
-        {"new_receipt", &row.new_receipt}};
+    const std::pair<const char*, std::string*> columns[] = {{"seq", &row.seq},
+                                                            {"op", &row.op},
+                                                            {"account", &row.account},
+                                                            {"old_coins", &row.old_coins},
+                                                            {"new_coins", &row.new_coins},
+                                                            {"old_receipt", &row.old_receipt},
+                                                            {"new_receipt", &row.new_receipt}};
     for (const auto& [column, value] : columns) community::db_read_field(set.get(), column, *value);
     rows.push_back(std::move(row));
     community::db_next_row(set.get());
@@ -148,7 +151,9 @@ void check_chains(const std::vector<JournalRow>& journal, const std::vector<Memb
 void check_operation(const Operation& op, const std::vector<const JournalRow*>& rows, Verdict& verdict) {
   const bool applied = matches_all(rows, expected_rows(op));
   const bool untouched = rows.empty();
-  const char* told = op.outcome == Outcome::succeeded ? "succeeded" : op.outcome == Outcome::failed ? "failed" : "indeterminate";
+  const char* told = op.outcome == Outcome::succeeded ? "succeeded"
+                     : op.outcome == Outcome::failed  ? "failed"
+                                                      : "indeterminate";
   const bool consistent = op.outcome == Outcome::succeeded ? applied
                           : op.outcome == Outcome::failed  ? untouched
                                                            : applied || untouched;

@@ -1,8 +1,8 @@
 // The ledger's checks must see what they are there to see: a clean history passes, and a lost
 // write, an untold change or a missing success each count as a violation.
+#include "ledger_book.h"
 #include "community/statements.h"
 #include "ledger_actions.h"
-#include "ledger_book.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +45,11 @@ class LedgerBookTest : public ::testing::Test {
 
 TEST_F(LedgerBookTest, AHistoryOfTheProgramsOwnActionsPasses) {
   const std::vector<Operation> operations = {
-      run("T1", OperationKind::transfer, "alice1", "bob001", "3#T1"),    // 10 -> 6, 0 -> 3
-      run("O2", OperationKind::open, "bob001", "carol1"),                // 3 -> 2, 5 -> 6
-      run("T3", OperationKind::transfer, "carol1", "alice1", "6#T3"),    // 6 coins cannot send 6
-      run("O4", OperationKind::open, "alice1", "ghost"),                 // no such publisher
-      run("T5", OperationKind::transfer, "carol1", "alice1", "5#T5")};   // 6 -> 0, 6 -> 11
+      run("T1", OperationKind::transfer, "alice1", "bob001", "3#T1"),   // 10 -> 6, 0 -> 3
+      run("O2", OperationKind::open, "bob001", "carol1"),               // 3 -> 2, 5 -> 6
+      run("T3", OperationKind::transfer, "carol1", "alice1", "6#T3"),   // 6 coins cannot send 6
+      run("O4", OperationKind::open, "alice1", "ghost"),                // no such publisher
+      run("T5", OperationKind::transfer, "carol1", "alice1", "5#T5")};  // 6 -> 0, 6 -> 11
   EXPECT_EQ(operations[0].outcome, Outcome::succeeded);
   EXPECT_EQ(operations[1].outcome, Outcome::succeeded);
   EXPECT_EQ(operations[2].outcome, Outcome::failed);
@@ -66,7 +66,8 @@ TEST_F(LedgerBookTest, AStaleBalanceWriteIsSeenInTheOperationAndTheTotal) {
   std::vector<Operation> operations = {run("T1", OperationKind::transfer, "alice1", "bob001", "2#T1")};
   // Another client writing the balance it read before T1, as a lost update would.
   ASSERT_TRUE(community::db_execute(connection_.get(), ledger::tag_session_statement("T9")));
-  ASSERT_TRUE(community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "alice1", 10)));
+  ASSERT_TRUE(
+      community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "alice1", 10)));
   operations.push_back({"T9", OperationKind::transfer, "alice1", "carol1", "1#T9", Outcome::failed});
 
   // T9 was told failed but left a row, and the total grew by the three coins T1 had taken.
@@ -76,7 +77,8 @@ TEST_F(LedgerBookTest, AStaleBalanceWriteIsSeenInTheOperationAndTheTotal) {
 TEST_F(LedgerBookTest, AChangeOutsideTheJournalBreaksTheChain) {
   const std::vector<Operation> operations = {run("O1", OperationKind::open, "alice1", "carol1")};
   ASSERT_TRUE(community::db_execute(admin_.get(), "DROP TRIGGER ledger_journal_on_update"));
-  ASSERT_TRUE(community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "carol1", 5)));
+  ASSERT_TRUE(
+      community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "carol1", 5)));
 
   // carol1's journal ends at 6 while the row says 5, and a coin is missing from the total.
   EXPECT_EQ(verify(operations).violations, 2);
@@ -88,7 +90,8 @@ TEST_F(LedgerBookTest, ASuccessThatIsNotThereAndAnUntaggedChangeAreViolations) {
   EXPECT_EQ(verify(operations).violations, 1);
 
   ASSERT_TRUE(community::db_execute(connection_.get(), "SET @ledger_op=NULL"));
-  ASSERT_TRUE(community::sql::db_update(connection_.get(), community::sql::open_receipt_update(connection_.get(), "bob001", "x")));
+  ASSERT_TRUE(community::sql::db_update(connection_.get(),
+                                        community::sql::open_receipt_update(connection_.get(), "bob001", "x")));
   operations.pop_back();
   EXPECT_EQ(verify(operations).violations, 1);
 }
@@ -103,7 +106,8 @@ TEST_F(LedgerBookTest, AnIndeterminateOperationMayBeWhollyThereOrWhollyAbsent) {
 
   // Half of one (the debit without the rest) is not allowed.
   ASSERT_TRUE(community::db_execute(connection_.get(), ledger::tag_session_statement("T2")));
-  ASSERT_TRUE(community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "carol1", 7)));
+  ASSERT_TRUE(
+      community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "carol1", 7)));
   EXPECT_GE(verify({applied, absent}).violations, 1);
 }
 

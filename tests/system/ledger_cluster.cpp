@@ -23,8 +23,8 @@ PrivateCluster::~PrivateCluster() {
 }
 
 bool PrivateCluster::run_script(const std::string& arguments) const {
-  const std::string command = std::string(kDbScript) + " cluster " + arguments + " --dir '" + dir_ + "' >>'" +
-                              root_ + "/scripts.log' 2>&1";
+  const std::string command =
+      std::string(kDbScript) + " cluster " + arguments + " --dir '" + dir_ + "' >>'" + root_ + "/scripts.log' 2>&1";
   return std::system(command.c_str()) == 0;
 }
 

@@ -69,9 +69,13 @@ class Run {
   // check as the administrator.
   Run(const RunSettings& settings, ServerGroup& servers, std::function<ConnectionPtr(int node, Reach reach)> connect,
       std::function<ConnectionPtr(int node, Reach reach)> connect_admin, std::vector<Member> members)
-      : settings_(settings), servers_(servers), connect_(std::move(connect)), connect_admin_(std::move(connect_admin)),
+      : settings_(settings),
+        servers_(servers),
+        connect_(std::move(connect)),
+        connect_admin_(std::move(connect_admin)),
         members_(std::move(members)),
-        connection_ids_(settings.clients), logs_(settings.clients),
+        connection_ids_(settings.clients),
+        logs_(settings.clients),
         deadline_(Clock::now() + std::chrono::seconds(settings.time_limit_seconds)) {
     for (const Member& member : members_) initial_total_ += member.initial_coins;
   }
@@ -226,8 +230,10 @@ bool Run::cut_random_connection(std::mt19937& rng, std::vector<ConnectionPtr>& a
 void Run::run_chaos() {
   std::mt19937 rng(settings_.seed ^ 0x5eedu);
   std::vector<int> kill_points, cut_points;
-  for (int k = 1; k <= settings_.server_kills; ++k) kill_points.push_back(k * settings_.operations / (settings_.server_kills + 1));
-  for (int c = 0; c < settings_.connection_cuts; ++c) cut_points.push_back(static_cast<int>(rng() % settings_.operations));
+  for (int k = 1; k <= settings_.server_kills; ++k)
+    kill_points.push_back(k * settings_.operations / (settings_.server_kills + 1));
+  for (int c = 0; c < settings_.connection_cuts; ++c)
+    cut_points.push_back(static_cast<int>(rng() % settings_.operations));
   std::sort(cut_points.rbegin(), cut_points.rend());
   std::reverse(kill_points.begin(), kill_points.end());
   std::vector<ConnectionPtr> admins(servers_.nodes());
@@ -280,7 +286,8 @@ void Run::final_check(RunReport& report) {
   const int node = kills_ % servers_.nodes();
   if (settings_.server_kills > 0) kill_and_restart(node);
   ConnectionPtr connection;
-  for (int attempt = 0; attempt < 100 && !(connection = connect_admin_(node, Reach::this_node)); ++attempt) sleep_for(std::chrono::milliseconds(200));
+  for (int attempt = 0; attempt < 100 && !(connection = connect_admin_(node, Reach::this_node)); ++attempt)
+    sleep_for(std::chrono::milliseconds(200));
   std::vector<Operation> operations;
   for (const auto& log : logs_) operations.insert(operations.end(), log.begin(), log.end());
   Verdict verdict = connection ? verify_book(connection.get(), members_, operations) : Verdict{};
@@ -290,7 +297,9 @@ void Run::final_check(RunReport& report) {
 
   report.operations = static_cast<int>(operations.size());
   for (const Operation& op : operations) {
-    (op.outcome == Outcome::succeeded ? report.succeeded : op.outcome == Outcome::failed ? report.failed : report.indeterminate)++;
+    (op.outcome == Outcome::succeeded ? report.succeeded
+     : op.outcome == Outcome::failed  ? report.failed
+                                      : report.indeterminate)++;
   }
   report.indeterminate_applied = verdict.indeterminate_applied;
   report.transfers_applied = verdict.transfers_applied;
@@ -324,7 +333,10 @@ std::unique_ptr<test_support::ScratchDatabase> make_database(unsigned port) {
   const std::string saved = previous ? previous : "";
   setenv("QUENBO_TEST_DB_PORT", std::to_string(port).c_str(), 1);
   auto database = std::make_unique<test_support::ScratchDatabase>();
-  if (previous) setenv("QUENBO_TEST_DB_PORT", saved.c_str(), 1); else unsetenv("QUENBO_TEST_DB_PORT");
+  if (previous)
+    setenv("QUENBO_TEST_DB_PORT", saved.c_str(), 1);
+  else
+    unsetenv("QUENBO_TEST_DB_PORT");
   return database;
 }
 
@@ -344,12 +356,12 @@ std::unique_ptr<ServerGroup> start_servers(const RunSettings& settings, std::str
 
 std::string RunReport::summary() const {
   std::ostringstream out;
-  out << "operations " << operations << " (succeeded " << succeeded << ", failed " << failed << " (" << failed_on_deadlocks
-      << " of them after repeated deadlocks), indeterminate "
-      << indeterminate << " of which applied " << indeterminate_applied << "), transfers applied "
-      << transfers_applied << ", server kills " << server_kills << ", connection cuts " << connection_cuts
-      << ", reconnects " << reconnects << ", snapshots " << snapshots << ", coins " << initial_total << " -> "
-      << final_total << ", violations " << violations << ", " << seconds << " s";
+  out << "operations " << operations << " (succeeded " << succeeded << ", failed " << failed << " ("
+      << failed_on_deadlocks << " of them after repeated deadlocks), indeterminate " << indeterminate
+      << " of which applied " << indeterminate_applied << "), transfers applied " << transfers_applied
+      << ", server kills " << server_kills << ", connection cuts " << connection_cuts << ", reconnects " << reconnects
+      << ", snapshots " << snapshots << ", coins " << initial_total << " -> " << final_total << ", violations "
+      << violations << ", " << seconds << " s";
   out << "\n  refused statements by error:";
   for (const auto& [error, count] : refusals) out << " " << error << " x" << count;
   for (const std::string& violation : first_violations) out << "\n  " << violation;
@@ -380,7 +392,8 @@ RunReport run_ledger(const RunSettings& settings) {
       std::string hosts;
       const int count = reach == Reach::any_node ? servers->nodes() : 1;
       for (int i = 0; i < count; ++i) {
-        hosts += (i ? "," : "") + account.host + ":" + std::to_string(servers->node_port((node + i) % servers->nodes()));
+        hosts +=
+            (i ? "," : "") + account.host + ":" + std::to_string(servers->node_port((node + i) % servers->nodes()));
       }
       return community::db_connect(hosts, account.user, account.password, database->name());
     };

@@ -17,7 +17,7 @@ struct RunSettings {
   int server_kills = 2;      // kill -9 spread over the run, plus one right after it
   int connection_cuts = 20;  // KILL CONNECTION of a random client's connection
   int time_limit_seconds = 90;
-  int nodes = 1;             // more than one: a cluster, the clients spread over its nodes
+  int nodes = 1;  // more than one: a cluster, the clients spread over its nodes
   std::uint32_t seed = 1;
 };
 
@@ -39,7 +39,7 @@ struct RunReport {
   std::int64_t violations = 0;
   std::vector<std::string> first_violations;
   std::map<unsigned, int> refusals;  // statements the server refused or lost, by error number
-  std::string kept_directory;  // the server's files, kept after a run with violations
+  std::string kept_directory;        // the server's files, kept after a run with violations
   double seconds = 0;
 
   std::string summary() const;

@@ -12,15 +12,24 @@ bool parse(int argc, char** argv, ledger::RunSettings& settings) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const long value = std::strtol(argv[i + 1], nullptr, 10);
     const std::string option = argv[i];
-    if (option == "--clients") settings.clients = static_cast<int>(value);
-    else if (option == "--members") settings.members = static_cast<int>(value);
-    else if (option == "--operations") settings.operations = static_cast<int>(value);
-    else if (option == "--kills") settings.server_kills = static_cast<int>(value);
-    else if (option == "--cuts") settings.connection_cuts = static_cast<int>(value);
-    else if (option == "--seconds") settings.time_limit_seconds = static_cast<int>(value);
-    else if (option == "--nodes") settings.nodes = static_cast<int>(value);
-    else if (option == "--seed") settings.seed = static_cast<std::uint32_t>(value);
-    else return false;
+    if (option == "--clients")
+      settings.clients = static_cast<int>(value);
+    else if (option == "--members")
+      settings.members = static_cast<int>(value);
+    else if (option == "--operations")
+      settings.operations = static_cast<int>(value);
+    else if (option == "--kills")
+      settings.server_kills = static_cast<int>(value);
+    else if (option == "--cuts")
+      settings.connection_cuts = static_cast<int>(value);
+    else if (option == "--seconds")
+      settings.time_limit_seconds = static_cast<int>(value);
+    else if (option == "--nodes")
+      settings.nodes = static_cast<int>(value);
+    else if (option == "--seed")
+      settings.seed = static_cast<std::uint32_t>(value);
+    else
+      return false;
   }
   return argc % 2 == 1 && settings.clients > 0 && settings.members > 1 && settings.operations > 0 &&
          settings.nodes > 0 && settings.nodes < 10;

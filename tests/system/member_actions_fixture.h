@@ -17,8 +17,8 @@
 
 namespace system_test {
 
-inline const std::vector<std::string> community_tables = {
-    "Quenbo登录验证", "审核回执", "投稿审核", "精品资源", "编程源码", "软件辅助", "活动线报", "Quenbo盒子设置"};
+inline const std::vector<std::string> community_tables = {"Quenbo登录验证", "审核回执", "投稿审核", "精品资源",
+                                                          "编程源码",       "软件辅助", "活动线报", "Quenbo盒子设置"};
 
 class MemberActionsFixture : public client_test::BrowserFixture {
  protected:

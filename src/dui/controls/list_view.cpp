@@ -2,6 +2,7 @@
 #include "dui/controls/list_view.h"
 
 #include "dui/core/framework.h"
+#include "platform/application.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -93,6 +94,7 @@ int Ex_ListView::on_event(int code, WParam wparam, LParam lparam) {
     case event::focus_lost: paint_row(current_row_, true); break;
     case list_event::row_changed: on_row_changed(wparam, static_cast<int>(lparam)); break;
     case list_event::flush_rows: flush_rows(); break;
+    case list_event::row_inserted: after_insert(static_cast<int>(lparam)); break;
     case list_event::rows_cleared:
       h_bar_.position(0);
       on_height_changed();
@@ -369,7 +371,13 @@ int Ex_ListView::insert_row(std::optional<int> position, const std::string& text
                     options.row_colour.value_or(text_colour_))) {
     return 0;
   }
-  after_insert(row);
+  // The view (height, selection, current and hover rows) belongs to the window's thread; a
+  // worker filling the list hands the insertion over with a sent event.
+  if (platform::application::on_ui_thread()) {
+    after_insert(row);
+  } else {
+    send_event(list_event::row_inserted, 0, row);
+  }
   if (options.redraw.value_or(0) != 0 && row >= first_visible_ && row <= last_visible_) {
     send_event(list_event::row_changed, 1, row);
   }

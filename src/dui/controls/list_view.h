@@ -34,6 +34,8 @@ constexpr int columns_changed = 4122;  // lparam 1: rows must be redrawn too
 // Paints the rows changed since the last time and shows the list once (posted to itself, so
 // that a burst of changes costs one recomposition of the window).
 constexpr int flush_rows = 4190;
+// A worker thread inserted the row in lparam: the list's view follows it on its own thread.
+constexpr int row_inserted = 4191;
 }  // namespace list_event
 
 // Row states.
@@ -286,8 +288,10 @@ class Ex_ListView : public Ex_Control {
   RectF header_rect_;
   int h_offset_ = 0;
   int v_offset_ = 0;
-  int first_visible_ = 0;
-  int last_visible_ = 0;
+  // The rows in view, written on the window's thread; a worker that changes a cell reads them
+  // to know whether the window must repaint it.
+  std::atomic<int> first_visible_{0};
+  std::atomic<int> last_visible_{0};
   int hover_row_ = 0;
   int hover_column_ = 0;
   int current_row_ = 0;

@@ -202,7 +202,9 @@ void Ex_ListView::render_rows(bool new_image, bool paint) {
   int last = first_visible_;
   if (view_ == 1) {
     const int n = std::max(1, items_per_row_);
-    while (float((last - 1) / n * row_height_ + v_offset_) < clip_height) last += n;
+    // Rows fill the grid n to a line: row r sits on whole line (r - 1) / n.
+    const auto line_top = [&](int row) { return (row - 1) / n * row_height_ + v_offset_; };
+    while (float(line_top(last)) < clip_height) last += n;
   } else {
     while (float((last - 1) * row_height_ + v_offset_) < clip_height) ++last;
   }

@@ -57,7 +57,7 @@ class Converter {
 // CP936 is GBK plus the single-byte euro sign at 0x80, as the Windows code page has it.
 constexpr const char* kGbk = "CP936";
 
-enum class Direction { GbkToUtf8, Utf8ToGbk, GbkToUtf16, Utf16ToGbk };
+enum class Direction { gbk_to_utf8, utf8_to_gbk, gbk_to_utf16, utf16_to_gbk };
 
 Converter& converter(Direction d) {
   thread_local Converter gbk_utf8("UTF-8", kGbk);
@@ -65,10 +65,10 @@ Converter& converter(Direction d) {
   thread_local Converter gbk_utf16("UTF-16LE", kGbk);
   thread_local Converter utf16_gbk(kGbk, "UTF-16LE");
   switch (d) {
-    case Direction::GbkToUtf8: return gbk_utf8;
-    case Direction::Utf8ToGbk: return utf8_gbk;
-    case Direction::GbkToUtf16: return gbk_utf16;
-    case Direction::Utf16ToGbk: break;
+    case Direction::gbk_to_utf8: return gbk_utf8;
+    case Direction::utf8_to_gbk: return utf8_gbk;
+    case Direction::gbk_to_utf16: return gbk_utf16;
+    case Direction::utf16_to_gbk: break;
   }
   return utf16_gbk;
 }
@@ -137,23 +137,23 @@ std::string_view u16_bytes(std::u16string_view s) {
 }  // namespace
 
 std::string gbk_to_utf8(std::string_view gbk) {
-  return convert<std::string>(Direction::GbkToUtf8, gbk, "\xEF\xBF\xBD", skip_byte);
+  return convert<std::string>(Direction::gbk_to_utf8, gbk, "\xEF\xBF\xBD", skip_byte);
 }
 
 std::string utf8_to_gbk(std::string_view utf8) {
-  return convert<std::string>(Direction::Utf8ToGbk, utf8, "?", skip_utf8);
+  return convert<std::string>(Direction::utf8_to_gbk, utf8, "?", skip_utf8);
 }
 
 std::u16string gbk_to_utf16(std::string_view gbk) {
-  return convert<std::u16string>(Direction::GbkToUtf16, gbk, u16_bytes(u"\xFFFD"), skip_byte);
+  return convert<std::u16string>(Direction::gbk_to_utf16, gbk, u16_bytes(u"\xFFFD"), skip_byte);
 }
 
 std::string utf16_to_gbk(std::u16string_view utf16) {
-  return convert<std::string>(Direction::Utf16ToGbk, u16_bytes(utf16), "?", skip_utf16);
+  return convert<std::string>(Direction::utf16_to_gbk, u16_bytes(utf16), "?", skip_utf16);
 }
 
 bool is_valid_gbk(std::string_view gbk) {
-  Converter& conv = converter(Direction::GbkToUtf8);
+  Converter& conv = converter(Direction::gbk_to_utf8);
   if (!conv.ok()) return false;
   iconv_t cd = conv.get();
   std::vector<char> buf(gbk.size() * 4 + 8);

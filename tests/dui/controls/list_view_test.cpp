@@ -609,6 +609,24 @@ TEST_F(ListViewTest, FillingFromAWorkerThreadWhileTheWindowPaints) {
   EXPECT_EQ(list_.vertical_bar()->visible(), 1);
 }
 
+// Rows a worker inserts above the selection move it down, as on the window's own thread.
+TEST_F(ListViewTest, TheSelectionFollowsRowsAWorkerInsertsAboveIt) {
+  add_columns(1);
+  list_.insert_row(std::nullopt, "选中");
+  list_.selected_row(1);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int r = 1; r <= 50; ++r) list_.insert_row(1, "行" + std::to_string(r));
+    done = true;
+    pw::wake();
+  });
+  pw::run_until([&] { return done.load(); });
+  worker.join();
+  EXPECT_EQ(list_.selected_row(), 51);
+  EXPECT_EQ(list_.get_cell_text(51), "选中");
+  EXPECT_EQ(list_.total_height(), 51 * list_.row_height());
+}
+
 // The list as the resource browser shows it, scrolled, with a hovered and a selected row, saved
 // as list_view.png among the test artifacts for a person to look at.
 TEST_F(ListViewTest, ScrolledHoveredAndSelectedListLooksFinished) {

@@ -125,9 +125,8 @@ TEST_F(HostPaintingTest, AMoveIsPresentedOnceWhenOldAndNewBoundsMakeOneRectangle
     int presentations;
   };
   const Case cases[] = {
-      {"one pixel left", 59, 50, 40, 20, 1}, {"one pixel down", 60, 51, 40, 20, 1},
-      {"one pixel up", 60, 49, 40, 20, 1}, {"just beside", 100, 50, 40, 20, 1},
-      {"far away", 200, 120, 40, 20, 2},     {"diagonally", 61, 51, 40, 20, 2},
+      {"one pixel left", 59, 50, 40, 20, 1}, {"one pixel down", 60, 51, 40, 20, 1}, {"one pixel up", 60, 49, 40, 20, 1},
+      {"just beside", 100, 50, 40, 20, 1},   {"far away", 200, 120, 40, 20, 2},     {"diagonally", 61, 51, 40, 20, 2},
   };
   for (const Case& c : cases) {
     moving->move(60, 50, 40, 20);
