@@ -300,9 +300,8 @@ TEST_F(DataStore, LibraryCallsRunThroughTheRunnerAndTheirResultsStayWithTheCalli
     worker.join();
   });
   std::vector<std::thread::id> observed_on;
-  db_set_statement_observer([&](const Connection*, std::string_view, bool) {
-    observed_on.push_back(std::this_thread::get_id());
-  });
+  db_set_statement_observer(
+      [&](const Connection*, std::string_view, bool) { observed_on.push_back(std::this_thread::get_id()); });
 
   ConnectionPtr own = db.connect();
   ASSERT_TRUE(own);
