@@ -166,7 +166,7 @@ int failover(const Options& o) {
       std::mt19937 rng(static_cast<unsigned>(i));
       community::ConnectionPtr connection = connect(o, i);
       while (!stop) {
-        const bool after_kill = killed;
+        const bool after_kill = killed;  // read before the click starts
         const bool ok = connection && click(connection.get(), rng, o.transfer_percent);
         if (!connection) connection = connect(o, i);
         if (after_kill && !ok) ++failures;
@@ -176,9 +176,11 @@ int failover(const Options& o) {
     });
   }
   std::this_thread::sleep_for(std::chrono::seconds(3));
+  // The clock starts when the command has returned, with the node dead: a click begun before
+  // that may still have been served by the dying node and says nothing about fail-over.
+  if (std::system(o.failover.c_str()) != 0) std::fprintf(stderr, "scale_load: the fail-over command failed\n");
   kill_time = Clock::now();
   killed = true;
-  if (std::system(o.failover.c_str()) != 0) std::fprintf(stderr, "scale_load: the fail-over command failed\n");
   std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
   stop = true;
   for (std::thread& t : threads) t.join();
