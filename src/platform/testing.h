@@ -58,6 +58,9 @@ void watch_presentations(std::function<void(handle window)> observer);
 // Layered windows are cut to their opaque pixels as on a desktop without a compositor (the
 // offscreen desktop composes); presented_pixels then shows only what is inside that cut.
 void pretend_no_compositor(bool pretend);
+// The offscreen desktop acts as one without a window manager: a framed window with a caption
+// gets the caption strip the platform draws above it (a top-level widget named "caption_strip").
+void pretend_no_window_manager(bool pretend);
 // How often the cut of the window to its opaque pixels was worked out.
 int shape_count(handle window);
 // The bounds of what the window redrew on the screen since the last call (client coordinates;

@@ -2,6 +2,8 @@
 #include "window_test_fixture.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QToolButton>
 #include <QWidget>
 
 #include <tuple>
@@ -110,6 +112,70 @@ TEST_F(WindowTest, ADialogFrameKeepsItsSizeAgainstTheDesktop) {
     EXPECT_EQ(widget->size(), QSize(320, 230)) << title;
     EXPECT_EQ(widget->minimumSize() == widget->maximumSize(), fixed) << title;
   }
+}
+
+// Without a window manager nothing frames a window: the platform shows the title and a close
+// button in a strip of its own just above the client area, for windows with a caption only.
+TEST_F(WindowTest, WithoutAWindowManagerAFramedWindowShowsItsTitleAndCloseButtonAboveIt) {
+  pt::pretend_no_window_manager(true);
+  const auto strip_of = [](const char* title) -> QWidget* {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == QStringLiteral("caption_strip") && top->parentWidget() != nullptr &&
+          top->parentWidget()->windowTitle() == QString::fromLatin1(title)) {
+        return top;
+      }
+    }
+    return nullptr;
+  };
+  struct Case {
+    const char* title;
+    std::uint32_t style;
+    bool strip, close_button;
+  };
+  const Case cases[] = {
+      {"dialog", pw::WS_CAPTION | pw::WS_SYSMENU, true, true},
+      {"no system menu", pw::WS_CAPTION, true, false},
+      {"popup", pw::WS_POPUP, false, false},
+  };
+  for (const Case& c : cases) {
+    pw::create_params params;
+    params.class_name = "test_window";
+    params.title = c.title;
+    params.style = c.style;
+    handle w = pw::create(params);
+    created_.push_back(w);
+    ASSERT_TRUE(pw::move(w, 100, 120, 300, 200));
+    pw::show(w, pw::SW_SHOWNORMAL);
+    pw::pump();
+    QWidget* strip = strip_of(c.title);
+    ASSERT_EQ(strip != nullptr && strip->isVisible(), c.strip) << c.title;
+    if (!c.strip) continue;
+    // Right above the client area and as wide as it.
+    const auto above_client = [&] {
+      const pw::point origin = pw::client_to_screen(w, {0, 0});
+      return strip->geometry() == QRect(origin.x, origin.y - strip->height(), pw::client_rect(w).right, strip->height());
+    };
+    EXPECT_TRUE(above_client()) << c.title;
+    const auto* label = strip->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromLatin1(c.title));
+    auto* close = strip->findChild<QToolButton*>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->isVisible(), c.close_button) << c.title;
+
+    ASSERT_TRUE(pw::move(w, 40, 150, 320, 200));  // the strip follows the window
+    EXPECT_TRUE(above_client()) << c.title;
+    if (c.close_button) {
+      close->click();  // asks the window as the desktop's close button does
+      pw::pump();
+      EXPECT_EQ(messages_of(w, {pw::WM_SYSCOMMAND}).size(), 1u);
+    }
+    if (pw::exists(w)) {
+      pw::show(w, pw::SW_HIDE);
+      EXPECT_FALSE(strip->isVisible()) << c.title;
+    }
+  }
+  pt::pretend_no_window_manager(false);
 }
 
 TEST_F(WindowTest, ScreenAndClientCoordinatesAndWindowFromPoint) {

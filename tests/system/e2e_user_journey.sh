@@ -133,7 +133,14 @@ tab=$'\t'
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 program_alive() { kill -0 "$client" 2>/dev/null || fail "the program has ended"; }
 # The program's visible top-level windows, newest last.
-visible_windows() { xdotool search --onlyvisible --pid "$client" 2>/dev/null || true; }
+# Caption strips (drawn by the program above its framed windows when no window manager frames
+# them) are decoration, not windows of their own.
+visible_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$client" 2>/dev/null || true); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "caption strip" ] || echo "$id"
+  done
+}
 new_window() {  # new_window KNOWN_IDS: wait for a visible window not in the list
   local known=$1 id
   for _ in $(seq 1 100); do

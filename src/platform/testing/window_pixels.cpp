@@ -48,6 +48,8 @@ void watch_presentations(std::function<void(handle window)> observer) {
 
 void pretend_no_compositor(bool pretend) { pw::detail::state().pretend_no_compositor = pretend; }
 
+void pretend_no_window_manager(bool pretend) { pw::detail::state().pretend_no_window_manager = pretend; }
+
 int shape_count(handle window) {
   auto record = pw::detail::ui_record(window);
   return record ? record->shape_updates : 0;

@@ -27,6 +27,7 @@ struct ui_state {
   std::optional<rect> fake_work_area;
   std::function<void(handle)> present_observer;  // test seam: told after each presentation
   bool pretend_no_compositor = false;            // test seam: offscreen windows shaped as without one
+  bool pretend_no_window_manager = false;        // test seam: offscreen windows framed as without one
 };
 
 ui_state& state();

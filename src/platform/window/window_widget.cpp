@@ -1,5 +1,6 @@
 #include "window_widget.h"
 
+#include "caption_strip.h"
 #include "input_router.h"
 #include "key_map.h"
 #include "ui_state.h"
@@ -191,12 +192,28 @@ void window_widget::leaveEvent(QEvent* event) {
 
 void window_widget::moveEvent(QMoveEvent* event) {
   if (id_ != 0) report_geometry(id_);
+  follow_caption();
   QWidget::moveEvent(event);
 }
 
 void window_widget::resizeEvent(QResizeEvent* event) {
   if (id_ != 0) report_geometry(id_);
+  follow_caption();
   QWidget::resizeEvent(event);
+}
+
+void window_widget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  follow_caption();
+}
+
+void window_widget::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  follow_caption();
+}
+
+void window_widget::follow_caption() {
+  if (auto record = ui_record(id_)) follow_caption_strip(*this, *record);
 }
 
 // The desktop's close button asks the window, which decides (default: destroy).
@@ -207,6 +224,7 @@ void window_widget::closeEvent(QCloseEvent* event) {
 
 void window_widget::changeEvent(QEvent* event) {
   if (id_ != 0 && event->type() == QEvent::ActivationChange) follow_desktop_activation();
+  if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::WindowTitleChange) follow_caption();
   QWidget::changeEvent(event);
 }
 

@@ -45,10 +45,14 @@ class window_widget final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void route_mouse_event(QMouseEvent* event, int action);
   void note_modifiers(Qt::KeyboardModifiers modifiers);
+  // Keeps the caption strip drawn where the desktop draws no frame in step with the window.
+  void follow_caption();
 
   handle id_;
   Qt::CursorShape shown_shape_ = Qt::ArrowCursor;
