@@ -26,10 +26,10 @@ enum class ControlKind {
   edit,           // single line
   password_edit,  // single line, input masked
   push_button,
-  link_button,    // a button drawn as a hyperlink
-  drop_down_list, // a combo box whose items can only be chosen
-  progress_bar,   // positions 0-100
-  text_box,       // multi-line, read-only, scrolls vertically
+  link_button,     // a button drawn as a hyperlink
+  drop_down_list,  // a combo box whose items can only be chosen
+  progress_bar,    // positions 0-100
+  text_box,        // multi-line, read-only, scrolls vertically
 };
 
 // A font by family and height. height < 0: the characters' pixel height (-12 is 9 points on
@@ -66,7 +66,7 @@ struct MenuItemLayout {
 };
 
 struct MenuLayout {
-  std::string name;     // GBK, e.g. "操作"
+  std::string name;  // GBK, e.g. "操作"
   std::vector<MenuItemLayout> items;
 };
 

@@ -103,8 +103,8 @@ class Bitmap {
   // Largest side accepted; bigger requests give a null bitmap instead of a huge allocation.
   static constexpr int max_side = 16384;
 
-  Bitmap();                          // null
-  Bitmap(int width, int height);     // transparent; null when a side is not in 1..max_side
+  Bitmap();                       // null
+  Bitmap(int width, int height);  // transparent; null when a side is not in 1..max_side
   Bitmap(const Bitmap& other);
   Bitmap(Bitmap&& other) noexcept;
   Bitmap& operator=(const Bitmap& other);
@@ -278,7 +278,7 @@ class Region {
   bool is_empty() const;
   bool is_infinite() const;
   bool contains(float x, float y) const;  // whether the pixel at (x, y) belongs to the region
-  RectF bounds() const;  // whole pixels that may belong; of an infinite region a very large rectangle
+  RectF bounds() const;                   // whole pixels that may belong; of an infinite region a very large rectangle
   // The region as disjoint integer rectangles (a curved region is rasterised); an infinite
   // region gives one very large rectangle.
   std::vector<Rect> rects() const;
@@ -395,13 +395,13 @@ struct StringFormat {
 };
 
 struct TextMeasure {
-  RectF bounds;              // box of the laid-out text, in the layout rectangle's coordinates
-  int characters_fitted = 0; // UTF-16 code units of the text that were laid out
+  RectF bounds;               // box of the laid-out text, in the layout rectangle's coordinates
+  int characters_fitted = 0;  // UTF-16 code units of the text that were laid out
   int lines_filled = 0;
 };
 
 struct CharacterRange {
-  int first = 0;   // UTF-16 code unit
+  int first = 0;  // UTF-16 code unit
   int length = 0;
 };
 
@@ -450,7 +450,7 @@ class Graphics {
   void set_clip(const Region& region, CombineMode mode = CombineMode::replace);
   void reset_clip();
   bool has_clip() const;
-  Region clip() const;             // in the current coordinates; infinite when none
+  Region clip() const;  // in the current coordinates; infinite when none
   // Whole pixels of the bitmap that the clip lets through (their bounding box), in the current
   // coordinates.
   RectF visible_clip_bounds() const;
@@ -469,7 +469,7 @@ class Graphics {
 
   // Images. `opacity` is the alpha factor 0..1 of the colour matrix. A source rectangle with a
   // negative width or height is mirrored (the rows above `y` upside down, and so on).
-  void draw_image(const Bitmap& image, float x, float y, float opacity = 1.0f);  // own size
+  void draw_image(const Bitmap& image, float x, float y, float opacity = 1.0f);   // own size
   void draw_image(const Bitmap& image, const RectF& dest, float opacity = 1.0f);  // whole, scaled
   void draw_image(const Bitmap& image, const RectF& dest, const RectF& source, float opacity = 1.0f);
 

@@ -91,7 +91,6 @@ struct HttpResult {
 
 // The whole GET in one call, for small pages: at most max_body bytes are kept (a longer body
 // answers failed).
-HttpResult http_get(std::string_view url, const HttpOptions& options = {},
-                    std::size_t max_body = 16u << 20);
+HttpResult http_get(std::string_view url, const HttpOptions& options = {}, std::size_t max_body = 16u << 20);
 
 }  // namespace platform::net

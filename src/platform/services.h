@@ -32,11 +32,9 @@ std::string native_path(std::string_view gbk_path);
 // The whole content, or nothing when the file cannot be read.
 std::optional<std::string> read_file(std::string_view gbk_path);
 // Creates or replaces the file with exactly these bytes.
-bool write_file(std::string_view gbk_path, std::string_view bytes,
-                FileAccess access = FileAccess::standard);
+bool write_file(std::string_view gbk_path, std::string_view bytes, FileAccess access = FileAccess::standard);
 // Adds the bytes at the end, creating the file when missing.
-bool append_file(std::string_view gbk_path, std::string_view bytes,
-                 FileAccess access = FileAccess::standard);
+bool append_file(std::string_view gbk_path, std::string_view bytes, FileAccess access = FileAccess::standard);
 bool delete_file(std::string_view gbk_path);
 bool file_exists(std::string_view gbk_path);
 
@@ -77,9 +75,8 @@ std::string program_file_name();
 
 // The value of key in section, or default_value when the file, the section or the key is
 // missing. The answer is cut to buffer_size - 1 bytes (empty for a buffer of 0 or 1 byte).
-std::string read_profile_string(std::string_view section, std::string_view key,
-                                std::string_view default_value, std::string_view gbk_path,
-                                std::size_t buffer_size);
+std::string read_profile_string(std::string_view section, std::string_view key, std::string_view default_value,
+                                std::string_view gbk_path, std::size_t buffer_size);
 // Sets key=value in section: a present key's line is replaced in place, a missing key is added
 // at the end of its section, a missing section at the end of the file, a missing file created.
 // Line breaks in section, key or value are refused (they would corrupt the file), as are empty

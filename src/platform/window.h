@@ -72,60 +72,60 @@ struct pixel_image {
 // ---- Message numbers ---------------------------------------------------------------------
 
 constexpr unsigned WM_NULL = 0;
-constexpr unsigned WM_CREATE = 1;             // lparam: const create_params*; answer -1 to refuse
+constexpr unsigned WM_CREATE = 1;  // lparam: const create_params*; answer -1 to refuse
 constexpr unsigned WM_DESTROY = 2;
-constexpr unsigned WM_MOVE = 3;               // lparam: client origin in screen coordinates
-constexpr unsigned WM_SIZE = 5;               // wparam: SIZE_*; lparam: client width, height
-constexpr unsigned WM_ACTIVATE = 6;           // wparam: WA_*; lparam: the other window
-constexpr unsigned WM_SETFOCUS = 7;           // wparam: the window that lost the focus
-constexpr unsigned WM_KILLFOCUS = 8;          // wparam: the window that gets the focus
-constexpr unsigned WM_ENABLE = 10;            // wparam: 1 enabled, 0 disabled
-constexpr unsigned WM_SETTEXT = 12;           // lparam: const char* (GBK, zero-terminated)
+constexpr unsigned WM_MOVE = 3;       // lparam: client origin in screen coordinates
+constexpr unsigned WM_SIZE = 5;       // wparam: SIZE_*; lparam: client width, height
+constexpr unsigned WM_ACTIVATE = 6;   // wparam: WA_*; lparam: the other window
+constexpr unsigned WM_SETFOCUS = 7;   // wparam: the window that lost the focus
+constexpr unsigned WM_KILLFOCUS = 8;  // wparam: the window that gets the focus
+constexpr unsigned WM_ENABLE = 10;    // wparam: 1 enabled, 0 disabled
+constexpr unsigned WM_SETTEXT = 12;   // lparam: const char* (GBK, zero-terminated)
 constexpr unsigned WM_PAINT = 15;
 constexpr unsigned WM_CLOSE = 16;
 constexpr unsigned WM_QUIT = 18;
 constexpr unsigned WM_ERASEBKGND = 20;
-constexpr unsigned WM_SHOWWINDOW = 24;        // wparam: 1 shown, 0 hidden
-constexpr unsigned WM_CANCELMODE = 31;        // a menu or box takes the mouse: end presses; default releases the capture
-constexpr unsigned WM_SETCURSOR = 32;         // wparam: window under the mouse; lparam: hit | msg << 16
-constexpr unsigned WM_MOUSEACTIVATE = 33;     // answer MA_*
-constexpr unsigned WM_GETMINMAXINFO = 36;     // lparam: min_max_info*
+constexpr unsigned WM_SHOWWINDOW = 24;     // wparam: 1 shown, 0 hidden
+constexpr unsigned WM_CANCELMODE = 31;     // a menu or box takes the mouse: end presses; default releases the capture
+constexpr unsigned WM_SETCURSOR = 32;      // wparam: window under the mouse; lparam: hit | msg << 16
+constexpr unsigned WM_MOUSEACTIVATE = 33;  // answer MA_*
+constexpr unsigned WM_GETMINMAXINFO = 36;  // lparam: min_max_info*
 constexpr unsigned WM_WINDOWPOSCHANGED = 71;  // lparam: const window_pos*; default sends WM_MOVE/WM_SIZE
 constexpr unsigned WM_STYLECHANGED = 125;     // wparam: GWL_STYLE or GWL_EXSTYLE; lparam: the new style
 constexpr unsigned WM_GETICON = 127;          // wparam: ICON_SMALL / ICON_BIG
 constexpr unsigned WM_SETICON = 128;          // wparam: ICON_SMALL / ICON_BIG; lparam: icon
 constexpr unsigned WM_NCDESTROY = 130;
-constexpr unsigned WM_NCCALCSIZE = 131;       // wparam 1; a non-zero answer means: no frame
-constexpr unsigned WM_NCHITTEST = 132;        // lparam: screen position; answer HT*
+constexpr unsigned WM_NCCALCSIZE = 131;  // wparam 1; a non-zero answer means: no frame
+constexpr unsigned WM_NCHITTEST = 132;   // lparam: screen position; answer HT*
 constexpr unsigned WM_NCACTIVATE = 134;
-constexpr unsigned WM_NCLBUTTONDOWN = 161;    // wparam: HT*; default starts the move/size loop
+constexpr unsigned WM_NCLBUTTONDOWN = 161;  // wparam: HT*; default starts the move/size loop
 constexpr unsigned WM_KEYFIRST = 256;
-constexpr unsigned WM_KEYDOWN = 256;          // wparam: virtual key; lparam: repeat count 1
+constexpr unsigned WM_KEYDOWN = 256;  // wparam: virtual key; lparam: repeat count 1
 constexpr unsigned WM_KEYUP = 257;
-constexpr unsigned WM_CHAR = 258;             // wparam: one GBK byte; a Chinese character comes as two
-                                              //   WM_CHAR, lead byte first (also WM_SYSCHAR)
+constexpr unsigned WM_CHAR = 258;  // wparam: one GBK byte; a Chinese character comes as two
+                                   //   WM_CHAR, lead byte first (also WM_SYSCHAR)
 constexpr unsigned WM_SYSKEYDOWN = 260;
 constexpr unsigned WM_SYSKEYUP = 261;
-constexpr unsigned WM_SYSCHAR = 262;          // Alt + character
+constexpr unsigned WM_SYSCHAR = 262;  // Alt + character
 constexpr unsigned WM_KEYLAST = 263;
 constexpr unsigned WM_IME_COMPOSITION = 271;
 constexpr unsigned WM_COMMAND = 273;
-constexpr unsigned WM_SYSCOMMAND = 274;       // wparam: SC_*
-constexpr unsigned WM_TIMER = 275;            // wparam: timer id; lparam: 0
+constexpr unsigned WM_SYSCOMMAND = 274;  // wparam: SC_*
+constexpr unsigned WM_TIMER = 275;       // wparam: timer id; lparam: 0
 constexpr unsigned WM_MOUSEFIRST = 512;
-constexpr unsigned WM_MOUSEMOVE = 512;        // wparam: MK_*; lparam: client x, y (signed 16 bit)
+constexpr unsigned WM_MOUSEMOVE = 512;  // wparam: MK_*; lparam: client x, y (signed 16 bit)
 constexpr unsigned WM_LBUTTONDOWN = 513;
 constexpr unsigned WM_LBUTTONUP = 514;
-constexpr unsigned WM_LBUTTONDBLCLK = 515;    // only for classes with CS_DBLCLKS
+constexpr unsigned WM_LBUTTONDBLCLK = 515;  // only for classes with CS_DBLCLKS
 constexpr unsigned WM_RBUTTONDOWN = 516;
 constexpr unsigned WM_RBUTTONUP = 517;
 constexpr unsigned WM_RBUTTONDBLCLK = 518;
 constexpr unsigned WM_MBUTTONDOWN = 519;
 constexpr unsigned WM_MBUTTONUP = 520;
 constexpr unsigned WM_MBUTTONDBLCLK = 521;
-constexpr unsigned WM_MOUSEWHEEL = 522;       // wparam: MK_* | delta << 16 (120 a notch); lparam: screen x, y
+constexpr unsigned WM_MOUSEWHEEL = 522;  // wparam: MK_* | delta << 16 (120 a notch); lparam: screen x, y
 constexpr unsigned WM_MOUSELAST = 525;
-constexpr unsigned WM_CAPTURECHANGED = 533;   // lparam: the window that gets the capture
+constexpr unsigned WM_CAPTURECHANGED = 533;  // lparam: the window that gets the capture
 constexpr unsigned WM_MOUSELEAVE = 675;
 constexpr unsigned WM_USER = 1024;
 
@@ -320,10 +320,10 @@ using cursor = std::uintptr_t;  // 0 = none
 using icon = std::uintptr_t;    // 0 = none
 
 struct class_info {
-  std::string name;             // e.g. "Ex_DirectUI"
-  std::uint32_t style = 0;      // CS_DBLCLKS: double clicks arrive as WM_*BUTTONDBLCLK
-  procedure proc;               // empty: default_procedure
-  cursor class_cursor = 0;      // 0: the arrow
+  std::string name;         // e.g. "Ex_DirectUI"
+  std::uint32_t style = 0;  // CS_DBLCLKS: double clicks arrive as WM_*BUTTONDBLCLK
+  procedure proc;           // empty: default_procedure
+  cursor class_cursor = 0;  // 0: the arrow
   icon big_icon = 0;
   icon small_icon = 0;
   std::uint32_t background = 0x00F0F0F0;  // 0x00BBGGRR shown before anything is presented
@@ -341,16 +341,16 @@ std::string class_name(handle window);
 constexpr int USE_DEFAULT = INT32_MIN;
 
 struct create_params {
-  std::string class_name;        // "" or unknown: fails (0)
-  std::string title;             // GBK
+  std::string class_name;  // "" or unknown: fails (0)
+  std::string title;       // GBK
   std::uint32_t style = WS_OVERLAPPEDWINDOW;
   std::uint32_t ex_style = 0;
-  int x = USE_DEFAULT;           // window rectangle in screen coordinates; USE_DEFAULT centres
-  int y = USE_DEFAULT;           //   in the work area
-  int width = USE_DEFAULT;       // USE_DEFAULT: 380 x 250
+  int x = USE_DEFAULT;      // window rectangle in screen coordinates; USE_DEFAULT centres
+  int y = USE_DEFAULT;      //   in the work area
+  int width = USE_DEFAULT;  // USE_DEFAULT: 380 x 250
   int height = USE_DEFAULT;
-  handle owner = 0;              // an owned window stays above its owner and dies with it
-  lparam user_data = 0;          // free for the caller; WM_CREATE sees it through lparam
+  handle owner = 0;      // an owned window stays above its owner and dies with it
+  lparam user_data = 0;  // free for the caller; WM_CREATE sees it through lparam
 };
 
 // Creates a top-level window and sends WM_CREATE (lparam: const create_params*); 0 on

@@ -41,7 +41,13 @@ forms::FormLayout sample_layout() {
       {"label1", ControlKind::label, 16, 16, 40, 24, g("标题："), {}, yahei},
       {"edit1", ControlKind::edit, 64, 16, 184, 24},
       {"edit2", ControlKind::password_edit, 64, 48, 184, 24, "secret"},
-      {"combo1", ControlKind::drop_down_list, 264, 16, 80, 20, "",
+      {"combo1",
+       ControlKind::drop_down_list,
+       264,
+       16,
+       80,
+       20,
+       "",
        {g("编程源码"), g("软件辅助"), g("活动线报"), g("精品资源")}},
       {"button1", ControlKind::push_button, 256, 80, 96, 24, g("确定"), {}, yahei},
       {"link1", ControlKind::link_button, 8, 112, 48, 16, g("注册")},
@@ -108,7 +114,8 @@ TEST_F(FormsTest, CreationHandlerSeesEveryControlAndTheWindowIsOne) {
   EXPECT_EQ(window::get_text(form.handle()), g("Quenbo社区-自动更新"));
   EXPECT_EQ(form.text("notes"), g("*新版本说明\r\n第二行"));
   EXPECT_EQ(form.text("edit2"), "secret");
-  EXPECT_EQ(form.items("combo1"), (std::vector<std::string>{g("编程源码"), g("软件辅助"), g("活动线报"), g("精品资源")}));
+  EXPECT_EQ(form.items("combo1"),
+            (std::vector<std::string>{g("编程源码"), g("软件辅助"), g("活动线报"), g("精品资源")}));
   EXPECT_EQ(form.selected("combo1"), -1);
   EXPECT_EQ(form.text("combo1"), "");
   EXPECT_EQ(form.place("edit1"), (forms::ControlPlace{64, 16, 184, 24}));
@@ -166,10 +173,14 @@ TEST_F(FormsTest, AOneLineLabelALittleTooNarrowShowsItsWholeTextSmaller) {
   QFont layout_font(QStringLiteral("WenQuanYi Micro Hei"));
   layout_font.setPixelSize(12);
   const int needed = QFontMetrics(layout_font).horizontalAdvance(text);
-  struct Case { int width; bool smaller; };
+  struct Case {
+    int width;
+    bool smaller;
+  };
   for (const Case c : {Case{needed, false}, Case{needed * 19 / 20, true}, Case{needed / 2, false}}) {
     forms::FormLayout layout{.x = 50, .y = 50, .width = needed + 40, .height = 60};
-    layout.controls = {{"label1", ControlKind::label, 8, 8, c.width, 16, g(text.toStdString()), {}, {g("微软雅黑"), -12}}};
+    layout.controls = {
+        {"label1", ControlKind::label, 8, 8, c.width, 16, g(text.toStdString()), {}, {g("微软雅黑"), -12}}};
     forms::Form form(layout);
     ASSERT_TRUE(form.load());
     auto* label = widget_of<QLabel>(form, text);
@@ -187,7 +198,10 @@ TEST_F(FormsTest, ClicksRunTheirHandlersOnlyOnUsableButtons) {
   int button_clicks = 0;
   int link_clicks = 0;
   form.on_click("button1", [&] { ++button_clicks; });
-  form.on_click("link1", [&] { form.set_text("button1", g("注册")); ++link_clicks; });
+  form.on_click("link1", [&] {
+    form.set_text("button1", g("注册"));
+    ++link_clicks;
+  });
   ASSERT_TRUE(form.load());
   EXPECT_TRUE(form.click("link1"));
   EXPECT_EQ(form.text("button1"), g("注册"));
@@ -313,7 +327,7 @@ TEST_F(FormsTest, MenuReportsTheChosenItemAndRunsItsHandler) {
   EXPECT_EQ(form.popup_menu(g("操作")), 2);
   EXPECT_EQ(window::get_capture(), 0u);
   EXPECT_EQ(form.popup_menu(g("操作")), 0);  // nothing queued: dismissed
-  forms::testing::queue_menu_choice(99);      // not an item of the menu
+  forms::testing::queue_menu_choice(99);     // not an item of the menu
   EXPECT_EQ(form.popup_menu(g("操作")), 0);
   EXPECT_EQ(form.popup_menu(g("没有")), 0);
   EXPECT_EQ(copied, 1);

@@ -192,10 +192,8 @@ TEST(GfxPen, DashStylesRepeatInPenWidths) {
     const char* pattern;  // painted (#) and empty (.) pixels from x = 0
   };
   const Case cases[] = {
-      {DashStyle::solid, "############"},
-      {DashStyle::dash, "###.###.###."},
-      {DashStyle::dot, "#.#.#.#.#.#."},
-      {DashStyle::dash_dot, "###.#.###.#."},
+      {DashStyle::solid, "############"},        {DashStyle::dash, "###.###.###."},
+      {DashStyle::dot, "#.#.#.#.#.#."},          {DashStyle::dash_dot, "###.#.###.#."},
       {DashStyle::dash_dot_dot, "###.#.#.###."},
   };
   for (const Case& c : cases) {
@@ -449,7 +447,7 @@ std::string gif_pixels(int index) {
 // An animated GIF89a of 2 x 2 pixels: one frame per (colour index, delay in 1/100 s).
 std::string make_gif(const std::vector<std::pair<int, int>>& frames) {
   std::string gif = "GIF89a";
-  gif += std::string("\x02\x00\x02\x00\x81\x00\x00", 7);  // screen 2x2, global table of 4
+  gif += std::string("\x02\x00\x02\x00\x81\x00\x00", 7);                       // screen 2x2, global table of 4
   gif += std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);  // red green blue white
   gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
   for (auto [index, delay] : frames) {
@@ -512,9 +510,9 @@ TEST(GfxDecode, CorruptBytesGiveNullImages) {
   const std::string inputs[] = {
       "",
       "not an image at all",
-      png.substr(0, png.size() / 2),                                      // truncated
-      std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\xFF'),      // header then junk
-      std::string("GIF89a\xFF\xFF\xFF\xFF\x81\x00\x00", 13),             // absurd size
+      png.substr(0, png.size() / 2),                                  // truncated
+      std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\xFF'),  // header then junk
+      std::string("GIF89a\xFF\xFF\xFF\xFF\x81\x00\x00", 13),          // absurd size
   };
   for (const std::string& bytes : inputs) {
     SCOPED_TRACE(bytes.size());
@@ -529,7 +527,8 @@ TEST(GfxDecode, CorruptBytesGiveNullImages) {
 // ----- fonts -----------------------------------------------------------------------------
 
 TEST(GfxFont, WindowsFamiliesResolveAndUnknownOnesAreReported) {
-  for (const char* name : {"微软雅黑", "宋体", "Microsoft YaHei", "SimSun", "Tahoma", "Arial", "Sans", "wenquanyi micro hei"}) {
+  for (const char* name :
+       {"微软雅黑", "宋体", "Microsoft YaHei", "SimSun", "Tahoma", "Arial", "Sans", "wenquanyi micro hei"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(font_family_exists(utf8_to_gbk(name)));
     EXPECT_FALSE(Font::create(utf8_to_gbk(name), 12).is_null());
@@ -746,12 +745,12 @@ TEST(GfxText, AlignmentPlacesLinesInTheLayoutRectangle) {
     for (auto v : {Alignment::near, Alignment::centre, Alignment::far}) {
       StringFormat f{format_no_wrap, h, v};
       RectF box = g.measure_ranges(std::string_view("Hi"), font, layout, f, {{0, 2}})[0];
-      float left = h == Alignment::near    ? layout.x + margin
-                   : h == Alignment::far   ? layout.right() - margin - box.width
-                                           : layout.x + (layout.width - box.width) / 2;
-      float top = v == Alignment::near    ? layout.y
-                  : v == Alignment::far   ? layout.bottom() - font.height()
-                                          : layout.y + (layout.height - font.height()) / 2;
+      float left = h == Alignment::near  ? layout.x + margin
+                   : h == Alignment::far ? layout.right() - margin - box.width
+                                         : layout.x + (layout.width - box.width) / 2;
+      float top = v == Alignment::near  ? layout.y
+                  : v == Alignment::far ? layout.bottom() - font.height()
+                                        : layout.y + (layout.height - font.height()) / 2;
       EXPECT_NEAR(box.x, left, 0.01) << int(h) << int(v);
       EXPECT_NEAR(box.y, top, 0.01) << int(h) << int(v);
     }
@@ -760,7 +759,8 @@ TEST(GfxText, AlignmentPlacesLinesInTheLayoutRectangle) {
 
 TEST(GfxRobustness, NonsenseGeometryAndTextDrawNothingAndDoNotCrash) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  const RectF bad_rects[] = {{nan, 0, 10, 10}, {0, 0, inf, 10}, {0, 0, -5, -5}, {0, 0, 0, 0}, {-1e30f, -1e30f, 2e30f, 2e30f}};
+  const RectF bad_rects[] = {
+      {nan, 0, 10, 10}, {0, 0, inf, 10}, {0, 0, -5, -5}, {0, 0, 0, 0}, {-1e30f, -1e30f, 2e30f, 2e30f}};
   Bitmap b(20, 20);
   Graphics g(b);
   Font font = cjk_font(12);

@@ -86,7 +86,7 @@ TEST_F(NetTest, HeaderBlockReachesTheServerByteForByteOverHttp10) {
   EXPECT_NE(head.find("\r\n" + sent_headers + "\r\n"), std::string::npos) << head;
   // Nothing of the library's own that changes the meaning: only Host and the no-cache line.
   EXPECT_EQ(header_names(head), (std::vector<std::string>{"Host", "Accept", "Accept-Language", "Accept-Encoding",
-                                                           "User-Agent", "Range", "Pragma"}))
+                                                          "User-Agent", "Range", "Pragma"}))
       << head;
   EXPECT_NE(head.find("\r\nPragma: no-cache\r\n"), std::string::npos);
 }
@@ -140,9 +140,8 @@ TEST_F(NetTest, StatusAndLengthAsTheServerSentThem) {
     std::uint64_t length;
     const char* body;
   };
-  const Case cases[] = {{"/missing", 404, 12, "<h1>404</h1>"},
-                        {"/unsized", 200, 0, "until close"},
-                        {"/moved", 200, 0, "until close"}};
+  const Case cases[] = {
+      {"/missing", 404, 12, "<h1>404</h1>"}, {"/unsized", 200, 0, "until close"}, {"/moved", 200, 0, "until close"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     HttpRequest request;

@@ -123,8 +123,7 @@ TEST_F(ProfileTest, WritesCreateFileSectionAndKeysInOrder) {
   const std::string path = gbk("config.conf");
   ASSERT_TRUE(services::write_profile_string("Config", "account", utf8_to_gbk("张三abc"), path,
                                              services::FileAccess::owner_only));
-  ASSERT_TRUE(services::write_profile_string("Config", "password", "secret1", path,
-                                             services::FileAccess::owner_only));
+  ASSERT_TRUE(services::write_profile_string("Config", "password", "secret1", path, services::FileAccess::owner_only));
   EXPECT_EQ(raw("config.conf"), utf8_to_gbk("[Config]\r\naccount=张三abc\r\npassword=secret1\r\n"));
   EXPECT_EQ(mode_of("config.conf"), 0600);
   EXPECT_EQ(services::read_profile_string("Config", "account", "", path, 10240), utf8_to_gbk("张三abc"));
@@ -139,14 +138,11 @@ TEST_F(ProfileTest, ChangesTouchOnlyTheirLine) {
     const char* after;
   };
   const Case cases[] = {
-      {"replace in place", "Config", "account",
-       "; top\n[Other]\naccount=keep\n[Config]\nAccount = old\npassword=p\n",
+      {"replace in place", "Config", "account", "; top\n[Other]\naccount=keep\n[Config]\nAccount = old\npassword=p\n",
        "; top\n[Other]\naccount=keep\n[Config]\nAccount=new\npassword=p\n"},
-      {"key added at the section's end", "config", "password",
-       "[Config]\r\naccount=a\r\n\r\n[Next]\r\nx=1\r\n",
+      {"key added at the section's end", "config", "password", "[Config]\r\naccount=a\r\n\r\n[Next]\r\nx=1\r\n",
        "[Config]\r\naccount=a\r\npassword=new\r\n\r\n[Next]\r\nx=1\r\n"},
-      {"section added at the end", "Config", "account", "[Other]\nx=1",
-       "[Other]\nx=1\n[Config]\naccount=new\n"},
+      {"section added at the end", "Config", "account", "[Other]\nx=1", "[Other]\nx=1\n[Config]\naccount=new\n"},
       {"empty file", "Config", "account", "", "[Config]\r\naccount=new\r\n"},
   };
   for (const Case& c : cases) {

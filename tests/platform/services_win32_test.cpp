@@ -26,8 +26,7 @@ class Win32Files : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   // The directory as GBK, with the separator the caller chose.
   std::string gbk(std::string_view utf8_name, char separator = '\\') const {
-    return utf8_to_gbk(reinterpret_cast<const char*>(dir_.u8string().c_str())) + separator +
-           utf8_to_gbk(utf8_name);
+    return utf8_to_gbk(reinterpret_cast<const char*>(dir_.u8string().c_str())) + separator + utf8_to_gbk(utf8_name);
   }
   bool on_disk(std::u8string_view name) const { return fs::exists(dir_ / fs::path(name)); }
   fs::path dir_;

@@ -96,8 +96,9 @@ TEST_F(WindowTest, ADialogFrameKeepsItsSizeAgainstTheDesktop) {
     }
     return nullptr;
   };
-  for (const auto& [title, style, fixed] : {std::tuple{"dialog frame", pw::WS_CAPTION | pw::WS_SYSMENU | pw::WS_MINIMIZEBOX, true},
-                                            std::tuple{"sizing frame", pw::WS_OVERLAPPEDWINDOW, false}}) {
+  for (const auto& [title, style, fixed] :
+       {std::tuple{"dialog frame", pw::WS_CAPTION | pw::WS_SYSMENU | pw::WS_MINIMIZEBOX, true},
+        std::tuple{"sizing frame", pw::WS_OVERLAPPEDWINDOW, false}}) {
     pw::create_params params;
     params.class_name = "test_window";
     params.title = title;
@@ -153,7 +154,8 @@ TEST_F(WindowTest, WithoutAWindowManagerAFramedWindowShowsItsTitleAndCloseButton
     // Right above the client area and as wide as it.
     const auto above_client = [&] {
       const pw::point origin = pw::client_to_screen(w, {0, 0});
-      return strip->geometry() == QRect(origin.x, origin.y - strip->height(), pw::client_rect(w).right, strip->height());
+      return strip->geometry() ==
+             QRect(origin.x, origin.y - strip->height(), pw::client_rect(w).right, strip->height());
     };
     EXPECT_TRUE(above_client()) << c.title;
     const auto* label = strip->findChild<QLabel*>();

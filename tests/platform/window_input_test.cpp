@@ -136,8 +136,8 @@ TEST_F(WindowTest, KeysGoToTheFocusAsKeyCharAndSystemMessages) {
   ASSERT_EQ(syschars.size(), 1u);
   EXPECT_EQ(syschars[0].w, 'f');
   EXPECT_EQ(messages_of(w, {pw::WM_KEYDOWN, pw::WM_KEYUP, pw::WM_SYSKEYDOWN, pw::WM_SYSKEYUP}),
-            (std::vector<unsigned>{pw::WM_KEYDOWN, pw::WM_KEYUP, pw::WM_SYSKEYDOWN, pw::WM_SYSKEYDOWN,
-                                   pw::WM_SYSKEYUP, pw::WM_SYSKEYUP}));
+            (std::vector<unsigned>{pw::WM_KEYDOWN, pw::WM_KEYUP, pw::WM_SYSKEYDOWN, pw::WM_SYSKEYDOWN, pw::WM_SYSKEYUP,
+                                   pw::WM_SYSKEYUP}));
   EXPECT_EQ(records_of(w, pw::WM_SYSKEYDOWN)[1].w, static_cast<pw::wparam>('F'));
   EXPECT_TRUE(records_of(other, pw::WM_KEYDOWN).empty());
 }

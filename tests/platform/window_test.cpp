@@ -143,12 +143,13 @@ TEST_F(WindowTest, TimersFireByTheClockWithAndWithoutRoutineAndStopWithTheirWind
   std::vector<std::uint32_t> routine_ticks;
   const std::uint32_t start = pw::tick_count();
   ASSERT_EQ(pw::set_timer(w, 7, 50), 7u);
-  ASSERT_EQ(pw::set_timer(w, 8, 30, [&](handle win, unsigned m, std::uintptr_t id, std::uint32_t now) {
-              EXPECT_EQ(win, w);
-              EXPECT_EQ(m, pw::WM_TIMER);
-              EXPECT_EQ(id, 8u);
-              routine_ticks.push_back(now - start);
-            }),
+  ASSERT_EQ(pw::set_timer(w, 8, 30,
+                          [&](handle win, unsigned m, std::uintptr_t id, std::uint32_t now) {
+                            EXPECT_EQ(win, w);
+                            EXPECT_EQ(m, pw::WM_TIMER);
+                            EXPECT_EQ(id, 8u);
+                            routine_ticks.push_back(now - start);
+                          }),
             8u);
 
   pt::advance_clock(100);

@@ -33,9 +33,9 @@ class Win32Window : public ::testing::Test {
       info.name = "Win32TestClass";
       info.proc = [](window::handle h, unsigned m, window::wparam w, window::lparam l) -> window::result {
         Win32Window* self = current;
-        if (self != nullptr && (m == window::WM_CREATE || m == window::WM_SETTEXT || m == window::WM_CHAR ||
-                                m == window::WM_TIMER || m == window::WM_USER || m == window::WM_LBUTTONDOWN ||
-                                m == window::WM_DESTROY)) {
+        if (self != nullptr &&
+            (m == window::WM_CREATE || m == window::WM_SETTEXT || m == window::WM_CHAR || m == window::WM_TIMER ||
+             m == window::WM_USER || m == window::WM_LBUTTONDOWN || m == window::WM_DESTROY)) {
           std::string text;
           if (m == window::WM_CREATE) text = reinterpret_cast<const window::create_params*>(l)->title;
           if (m == window::WM_SETTEXT) text = reinterpret_cast<const char*>(l);
@@ -108,9 +108,11 @@ TEST_F(Win32Window, SendFromAWorkerWaitsForTheUiThreadPostsKeepTheirOrder) {
 TEST_F(Win32Window, TimersFireTheirRoutineOrTheProcedure) {
   const window::handle h = make("t");
   int routine_calls = 0;
-  ASSERT_EQ(window::set_timer(h, 7, 10, [&](window::handle, unsigned m, std::uintptr_t id, std::uint32_t) {
-    if (m == window::WM_TIMER && id == 7) ++routine_calls;
-  }), 7u);
+  ASSERT_EQ(window::set_timer(h, 7, 10,
+                              [&](window::handle, unsigned m, std::uintptr_t id, std::uint32_t) {
+                                if (m == window::WM_TIMER && id == 7) ++routine_calls;
+                              }),
+            7u);
   ASSERT_EQ(window::set_timer(h, 8, 10), 8u);
   EXPECT_TRUE(window::run_until([&] {
     bool procedure_fired = false;

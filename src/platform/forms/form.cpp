@@ -59,8 +59,8 @@ void forget_window(State& state) {
   state.controls.clear();  // the widgets go with the window's widget
 }
 
-window::result form_procedure(const std::weak_ptr<State>& weak, window::handle h, unsigned message,
-                              window::wparam w, window::lparam l) {
+window::result form_procedure(const std::weak_ptr<State>& weak, window::handle h, unsigned message, window::wparam w,
+                              window::lparam l) {
   if (auto state = weak.lock()) {
     if (message == window::WM_TIMER) {
       if (w >= 1 && w <= state->layout.timers.size()) {
@@ -104,7 +104,8 @@ QPushButton* default_button(const std::weak_ptr<State>& weak) {
 void build_controls(const std::shared_ptr<State>& state, QWidget* parent) {
   parent->setFont(detail::font_for({}, state->layout.font));
   std::weak_ptr<State> weak = state;
-  auto* keys = new detail::FormKeys(state->window, [weak] { return default_button(weak); }, parent);
+  auto* keys = new detail::FormKeys(
+      state->window, [weak] { return default_button(weak); }, parent);
   for (const ControlLayout& layout : state->layout.controls) {
     auto click = [weak, name = layout.name] {
       if (auto alive = weak.lock()) {
@@ -152,9 +153,7 @@ bool create_form_window(const std::shared_ptr<State>& state, bool visible) {
 
 }  // namespace
 
-Form::Form(FormLayout layout) : state_(std::make_shared<State>()) {
-  state_->layout = std::move(layout);
-}
+Form::Form(FormLayout layout) : state_(std::make_shared<State>()) { state_->layout = std::move(layout); }
 
 Form::~Form() {
   // The program is done with the form: close it quietly.

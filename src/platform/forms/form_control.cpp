@@ -35,11 +35,11 @@ QWidget* make_link_button(const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(QStringLiteral(
-      "QPushButton { color: #0645ad; text-decoration: underline; border: none; background: transparent;"
-      " text-align: left; padding: 0px; }"
-      "QPushButton:hover { color: #0b61d8; }"
-      "QPushButton:disabled { color: #808080; }"));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: #0645ad; text-decoration: underline; border: none; background: transparent;"
+                     " text-align: left; padding: 0px; }"
+                     "QPushButton:hover { color: #0b61d8; }"
+                     "QPushButton:disabled { color: #808080; }"));
   return button;
 }
 
@@ -59,7 +59,8 @@ FormControl::FormControl(const ControlLayout& layout, QWidget* parent, const Fon
   if (auto* button = qobject_cast<QPushButton*>(widget); button != nullptr && on_click) {
     // Queued: the handler may destroy the form, which must not happen inside the button's
     // own mouse handling.
-    QObject::connect(button, &QPushButton::clicked, button, [on_click] { on_click(); }, Qt::QueuedConnection);
+    QObject::connect(
+        button, &QPushButton::clicked, button, [on_click] { on_click(); }, Qt::QueuedConnection);
   }
 }
 
@@ -159,7 +160,8 @@ std::string FormControl::text() const {
   if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QPushButton*>(widget) != nullptr) return caption_;
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) return to_gbk(edit->text());
   if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return crlf_text(box->toPlainText());
-  if (auto* list = qobject_cast<QComboBox*>(widget)) return list->currentIndex() < 0 ? std::string() : to_gbk(list->currentText());
+  if (auto* list = qobject_cast<QComboBox*>(widget))
+    return list->currentIndex() < 0 ? std::string() : to_gbk(list->currentText());
   return {};
 }
 
@@ -219,9 +221,7 @@ bool FormControl::set_enabled(bool enabled) {
   return true;
 }
 
-bool FormControl::is_enabled() const {
-  return !widget_.isNull() && widget_->isEnabledTo(widget_->parentWidget());
-}
+bool FormControl::is_enabled() const { return !widget_.isNull() && widget_->isEnabledTo(widget_->parentWidget()); }
 
 bool FormControl::move(ControlPlace place) {
   if (widget_.isNull()) return false;

@@ -4,6 +4,7 @@
 #include "menu_choice_win32.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include "platform/application.h"
@@ -38,7 +39,9 @@ constexpr std::uint32_t kFormStyle = 0x00C00000 /*caption*/ | 0x00080000 /*syste
 
 // The font of a control: its own family and height, else the dialog's, else 宋体 at -12.
 HFONT make_font(const FontSpec& own, const FontSpec& dialog) {
-  const std::string family = !own.family.empty() ? own.family : !dialog.family.empty() ? dialog.family : "\xCB\xCE\xCC\xE5";
+  const std::string family = !own.family.empty()      ? own.family
+                             : !dialog.family.empty() ? dialog.family
+                                                      : "\xCB\xCE\xCC\xE5";
   const int height = own.height != 0 ? own.height : dialog.height != 0 ? dialog.height : -12;
   return CreateFontW(height, 0, 0, 0, own.bold || dialog.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                      GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
@@ -58,15 +61,25 @@ HWND create_control(const ControlLayout& layout, HWND parent, int id) {
   DWORD ex_style = 0;
   switch (layout.kind) {
     case ControlKind::label: style |= SS_LEFT; break;
-    case ControlKind::edit: system_class = L"EDIT"; style |= ES_AUTOHSCROLL | WS_TABSTOP; ex_style = WS_EX_CLIENTEDGE; break;
+    case ControlKind::edit:
+      system_class = L"EDIT";
+      style |= ES_AUTOHSCROLL | WS_TABSTOP;
+      ex_style = WS_EX_CLIENTEDGE;
+      break;
     case ControlKind::password_edit:
       system_class = L"EDIT";
       style |= ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP;
       ex_style = WS_EX_CLIENTEDGE;
       break;
-    case ControlKind::push_button: system_class = L"BUTTON"; style |= BS_PUSHBUTTON | WS_TABSTOP; break;
+    case ControlKind::push_button:
+      system_class = L"BUTTON";
+      style |= BS_PUSHBUTTON | WS_TABSTOP;
+      break;
     case ControlKind::link_button: style |= SS_NOTIFY; break;
-    case ControlKind::drop_down_list: system_class = L"COMBOBOX"; style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP; break;
+    case ControlKind::drop_down_list:
+      system_class = L"COMBOBOX";
+      style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+      break;
     case ControlKind::progress_bar: system_class = PROGRESS_CLASSW; break;
     case ControlKind::text_box:
       system_class = L"EDIT";
@@ -140,7 +153,8 @@ window::result form_procedure(const std::weak_ptr<State>& weak, window::handle h
       HDC dc = reinterpret_cast<HDC>(w);
       SetBkMode(dc, TRANSPARENT);
       for (const Control& c : state->controls) {
-        if (c.hwnd == reinterpret_cast<HWND>(l) && c.layout.kind == ControlKind::link_button) SetTextColor(dc, RGB(0, 0, 238));
+        if (c.hwnd == reinterpret_cast<HWND>(l) && c.layout.kind == ControlKind::link_button)
+          SetTextColor(dc, RGB(0, 0, 238));
       }
       return reinterpret_cast<window::result>(GetSysColorBrush(COLOR_BTNFACE));
     }
@@ -206,7 +220,8 @@ bool create_form_window(const std::shared_ptr<State>& state, bool visible) {
     control.font = make_font(layout.font, state->layout.font);
     SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
     if (layout.kind == ControlKind::drop_down_list) {
-      for (const std::string& item : layout.items) SendMessageW(control.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
+      for (const std::string& item : layout.items)
+        SendMessageW(control.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
     }
     state->controls.push_back(control);
   }
@@ -299,7 +314,8 @@ bool Form::is_visible() const { return window::is_visible(state_->window); }
 bool Form::set_text(std::string_view control, std::string_view gbk) {
   return on_control(state_, control, false, [&](Control& c) {
     if (c.layout.kind == ControlKind::drop_down_list) {
-      const LRESULT index = SendMessageW(c.hwnd, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(wide(gbk).c_str()));
+      const LRESULT index =
+          SendMessageW(c.hwnd, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(wide(gbk).c_str()));
       return SendMessageW(c.hwnd, CB_SETCURSEL, index == CB_ERR ? WPARAM(-1) : WPARAM(index), 0) != CB_ERR;
     }
     return SetWindowTextW(c.hwnd, wide(gbk).c_str()) != 0;
@@ -323,7 +339,8 @@ bool Form::set_items(std::string_view control, const std::vector<std::string>& g
   return on_control(state_, control, false, [&](Control& c) {
     if (c.layout.kind != ControlKind::drop_down_list) return false;
     SendMessageW(c.hwnd, CB_RESETCONTENT, 0, 0);
-    for (const std::string& item : gbk_items) SendMessageW(c.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
+    for (const std::string& item : gbk_items)
+      SendMessageW(c.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
     return true;
   });
 }
@@ -349,7 +366,8 @@ bool Form::select(std::string_view control, int index) {
 
 int Form::selected(std::string_view control) const {
   return on_control(state_, control, -1, [&](Control& c) {
-    return c.layout.kind == ControlKind::drop_down_list ? static_cast<int>(SendMessageW(c.hwnd, CB_GETCURSEL, 0, 0)) : -1;
+    return c.layout.kind == ControlKind::drop_down_list ? static_cast<int>(SendMessageW(c.hwnd, CB_GETCURSEL, 0, 0))
+                                                        : -1;
   });
 }
 
@@ -375,7 +393,8 @@ bool Form::set_visible(std::string_view control, bool visible) {
 }
 
 bool Form::is_visible(std::string_view control) const {
-  return on_control(state_, control, false, [&](Control& c) { return (GetWindowLongW(c.hwnd, GWL_STYLE) & WS_VISIBLE) != 0; });
+  return on_control(state_, control, false,
+                    [&](Control& c) { return (GetWindowLongW(c.hwnd, GWL_STYLE) & WS_VISIBLE) != 0; });
 }
 
 bool Form::set_enabled(std::string_view control, bool enabled) {

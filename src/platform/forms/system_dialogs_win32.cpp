@@ -57,7 +57,8 @@ int show_menu(const MenuLayout& menu, window::handle owner) {
   GetCursorPos(&at);
   HWND window = reinterpret_cast<HWND>(owner);
   SetForegroundWindow(window);  // else the menu would not close when the user clicks elsewhere
-  const int chosen = TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
+  const int chosen =
+      TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
   DestroyMenu(popup);
   return chosen;
 }

@@ -63,8 +63,7 @@ void Bitmap::fill(Argb colour) {
 PixelView Bitmap::pixels() const {
   if (!impl_) return {};
   const QImage& img = impl_->image;
-  return {reinterpret_cast<const std::uint32_t*>(img.constBits()), img.width(), img.height(),
-          int(img.bytesPerLine())};
+  return {reinterpret_cast<const std::uint32_t*>(img.constBits()), img.width(), img.height(), int(img.bytesPerLine())};
 }
 
 MutablePixelView Bitmap::mutable_pixels() {

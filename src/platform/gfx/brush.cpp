@@ -89,7 +89,8 @@ Brush Brush::linear_angle(const RectF& rect, Argb from, Argb to, float angle_deg
 Brush Brush::path_gradient(const Path& path, Argb centre, Argb surround, float focus_x, float focus_y) {
   QRectF box = path.impl().path.boundingRect();
   if (path.is_empty() || box.isEmpty()) return solid(surround);
-  float focus = std::clamp(std::isfinite(focus_x) && std::isfinite(focus_y) ? std::max(focus_x, focus_y) : 0.f, 0.f, 1.f);
+  float focus =
+      std::clamp(std::isfinite(focus_x) && std::isfinite(focus_y) ? std::max(focus_x, focus_y) : 0.f, 0.f, 1.f);
   // A radial gradient on the unit circle, stretched onto the bounds of the path.
   QRadialGradient gradient(QPointF(0, 0), 1.0);
   gradient.setColorAt(0, to_qcolor(centre));

@@ -43,7 +43,8 @@ Brush Brush::linear(const RectF& rect, Argb from, Argb to, LinearMode mode, Wrap
   if (!within_drawing_range(rect) || rect.empty()) return solid(from);
   Gdiplus::RectF r = to_gp(rect);
   Gdiplus::GpLineGradient* line = nullptr;
-  gp::GdipCreateLineBrushFromRect(&r, from, to, static_cast<Gdiplus::LinearGradientMode>(int(mode)), wrap_of(wrap), &line);
+  gp::GdipCreateLineBrushFromRect(&r, from, to, static_cast<Gdiplus::LinearGradientMode>(int(mode)), wrap_of(wrap),
+                                  &line);
   Brush b;
   b.impl_ = line_or_solid(line, from);
   return b;
@@ -72,7 +73,8 @@ Brush Brush::path_gradient(const Path& path, Argb centre, Argb surround, float f
   const Gdiplus::ARGB rim = surround;
   gp::GdipSetPathGradientSurroundColorsWithCount(gradient, &rim, &count);
   auto unit = [](float f) { return std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f; };
-  if (unit(focus_x) > 0 || unit(focus_y) > 0) gp::GdipSetPathGradientFocusScales(gradient, unit(focus_x), unit(focus_y));
+  if (unit(focus_x) > 0 || unit(focus_y) > 0)
+    gp::GdipSetPathGradientFocusScales(gradient, unit(focus_x), unit(focus_y));
   auto impl = std::make_shared<Impl>();
   impl->brush = gradient;
   Brush b;

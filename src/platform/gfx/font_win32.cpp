@@ -17,7 +17,7 @@ constexpr const wchar_t* kCjk = L"WenQuanYi Micro Hei";
 const Alias kAliases[] = {
     {L"\u5fae\u8f6f\u96c5\u9ed1", {L"Microsoft YaHei", L"SimSun", L"\u5b8b\u4f53"}},  // 微软雅黑
     {L"microsoft yahei", {L"\u5fae\u8f6f\u96c5\u9ed1", L"SimSun", L"\u5b8b\u4f53"}},
-    {L"\u5b8b\u4f53", {L"SimSun", L"Microsoft YaHei"}},                                  // 宋体
+    {L"\u5b8b\u4f53", {L"SimSun", L"Microsoft YaHei"}},  // 宋体
     {L"simsun", {L"\u5b8b\u4f53", L"Microsoft YaHei"}},
     {L"tahoma", {L"Microsoft Sans Serif", L"Arial", kSans, kCjk}},
     {L"arial", {L"Tahoma", L"Microsoft Sans Serif", kSans, kCjk}},
@@ -122,8 +122,10 @@ Font Font::create(std::string_view family_gbk, float size_pixels, int style) {
   gp::GdipGetFontHeightGivenDPI(impl->font, 96.0f, &impl->line_height);
   ReferenceGraphics ref = reference_graphics();
   Gdiplus::RectF unbounded, box;
-  if (ref.graphics && gp::GdipMeasureString(ref.graphics, L"A", 1, impl->font, &unbounded, nullptr, &box, nullptr,
-                                            nullptr) == Gdiplus::Ok && box.Height > 0)
+  if (ref.graphics &&
+      gp::GdipMeasureString(ref.graphics, L"A", 1, impl->font, &unbounded, nullptr, &box, nullptr, nullptr) ==
+          Gdiplus::Ok &&
+      box.Height > 0)
     impl->line_height = box.Height;
   result.impl_ = std::move(impl);
   return result;

@@ -5,7 +5,9 @@
 #include "platform/gfx.h"
 
 #include <windows.h>
-#include <objidl.h>
+
+#include <objidl.h>  // IStream, which gdiplus.h uses
+
 #include <gdiplus.h>
 #undef near  // old segment keywords; here the names of alignments
 #undef far

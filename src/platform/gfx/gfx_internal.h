@@ -72,7 +72,7 @@ struct Area {
   static Area from_pixels(const QRegion& r);
   static Area from_shape(const QPainterPath& p);
   bool contains(const QPointF& qt_point) const;  // the pixel at that point
-  QRectF bounds() const;  // whole pixels that may be touched
+  QRectF bounds() const;                         // whole pixels that may be touched
   QRegion to_pixels() const;
   QPainterPath to_shape() const;
   void translate(qreal dx, qreal dy);
@@ -86,13 +86,13 @@ struct Region::Impl {
 };
 
 struct Path::Impl {
-  QPainterPath path;     // pixel centres at integers, as given
+  QPainterPath path;  // pixel centres at integers, as given
   bool figure_open = false;
 };
 
 struct Brush::Impl {
-  QBrush brush;          // in the given coordinates (pixel centres at integers)
-  QPainterPath bound;    // a path gradient paints only inside this; empty otherwise
+  QBrush brush;        // in the given coordinates (pixel centres at integers)
+  QPainterPath bound;  // a path gradient paints only inside this; empty otherwise
 };
 
 // The character that ends trimmed text.
@@ -102,8 +102,8 @@ struct Font::Impl {
   std::string family_gbk;
   float size = 0;
   int style = 0;
-  QFont smooth;          // antialiased glyphs
-  QFont aliased;         // single-bit glyphs
+  QFont smooth;   // antialiased glyphs
+  QFont aliased;  // single-bit glyphs
   // Metrics read once, so that drawing does not consult the font engine.
   qreal line_height = 0;
   qreal ascent = 0;

@@ -25,8 +25,7 @@ bool draw_unscaled_in_bands(QPainter& painter, const QPointF& at, const QImage& 
     return false;
   for (qreal top = 0; top < source.height(); top += kBandRows) {
     qreal rows = std::min<qreal>(kBandRows, source.height() - top);
-    painter.drawImage(QPointF(at.x(), at.y() + top), image,
-                      QRectF(source.x(), source.y() + top, source.width(), rows));
+    painter.drawImage(QPointF(at.x(), at.y() + top), image, QRectF(source.x(), source.y() + top, source.width(), rows));
   }
   return true;
 }
@@ -42,8 +41,7 @@ void Graphics::draw_image(const Bitmap& image, const RectF& dest, float opacity)
 }
 
 void Graphics::draw_image(const Bitmap& image, const RectF& dest, const RectF& source, float opacity) {
-  if (image.is_null() || !finite_rect(dest) || !finite_rect(source) || dest.empty() || !usable_opacity(opacity))
-    return;
+  if (image.is_null() || !finite_rect(dest) || !finite_rect(source) || dest.empty() || !usable_opacity(opacity)) return;
   if (source.width == 0 || source.height == 0) return;
   // A source that far outside any bitmap holds no pixels to draw.
   if (!within_pixel_range(source)) return;

@@ -17,9 +17,9 @@ struct Graphics::Impl {
   bool antialias = false;
   TextHint text_hint = TextHint::system_default;
   Interpolation interpolation = Interpolation::bilinear;
-  QPointF origin;                // translation of the drawing coordinates
+  QPointF origin;  // translation of the drawing coordinates
   bool clipped = false;
-  Area clip;                     // Qt device coordinates; meaningful while clipped
+  Area clip;  // Qt device coordinates; meaningful while clipped
 
   // Which coordinate space the painter's transform is set up for.
   enum class Space { unknown, shapes, pixels, device };

@@ -4,9 +4,7 @@
 namespace platform::gfx {
 namespace {
 
-bool usable_layout(const RectF& layout) {
-  return finite_rect(layout) && layout.width >= 0 && layout.height >= 0;
-}
+bool usable_layout(const RectF& layout) { return finite_rect(layout) && layout.width >= 0 && layout.height >= 0; }
 
 void draw_underlines(QPainter& painter, const LaidOutLine& line, const Font::Impl& font, qreal baseline,
                      const QBrush& brush) {

@@ -67,8 +67,8 @@ std::vector<RectF> ranges_of(Gdiplus::GpGraphics* g, const std::wstring& text, c
     gp::GdipSetStringFormatMeasurableCharacterRanges(f.format, INT(count), valid.data() + start);
     std::vector<Gdiplus::GpRegion*> regions(count, nullptr);
     for (auto& region : regions) gp::GdipCreateRegion(&region);
-    if (gp::GdipMeasureCharacterRanges(g, text.c_str(), INT(text.size()), font.impl()->font, area, f.format,
-                                       INT(count), regions.data()) == Gdiplus::Ok) {
+    if (gp::GdipMeasureCharacterRanges(g, text.c_str(), INT(text.size()), font.impl()->font, area, f.format, INT(count),
+                                       regions.data()) == Gdiplus::Ok) {
       for (size_t k = 0; k < count; ++k) {
         Gdiplus::RectF b;
         if (regions[k] && gp::GdipGetRegionBounds(regions[k], g, &b) == Gdiplus::Ok && b.Width > 0 && b.Height > 0)
@@ -94,7 +94,9 @@ RectF whole_line_layout(Gdiplus::GpGraphics* g, const std::wstring& text, const 
   const float needed = measure(g, text, font, {layout.x, layout.y, 0, layout.height}, near_format).bounds.width;
   if (!(needed > layout.width)) return layout;
   const float extra = needed - layout.width + 1;  // a pixel to spare for rounding
-  const float shift = format.alignment == Alignment::centre ? extra / 2 : format.alignment == Alignment::far ? extra : 0;
+  const float shift = format.alignment == Alignment::centre ? extra / 2
+                      : format.alignment == Alignment::far  ? extra
+                                                            : 0;
   return {layout.x - shift, layout.y, layout.width + extra, layout.height};
 }
 
@@ -143,8 +145,8 @@ void Graphics::draw_string(std::u16string_view text, const Font& font, const Rec
   Gdiplus::GpRegion* saved = nullptr;
   if (clip && gp::GdipCreateRegion(&saved) == Gdiplus::Ok) {
     gp::GdipGetClip(impl_->graphics, saved);
-    gp::GdipSetClipRect(impl_->graphics, layout.x, layout.y, layout.width, layout.height > 0 ? layout.height : kHugeSide,
-                        Gdiplus::CombineModeIntersect);
+    gp::GdipSetClipRect(impl_->graphics, layout.x, layout.y, layout.width,
+                        layout.height > 0 ? layout.height : kHugeSide, Gdiplus::CombineModeIntersect);
   }
   gp::GdipDrawString(impl_->graphics, wide.c_str(), INT(wide.size()), font.impl()->font, &area, f.format,
                      brush.impl().brush);
@@ -167,13 +169,15 @@ TextMeasure Graphics::measure_string(std::u16string_view text, const Font& font,
 }
 
 std::vector<RectF> Graphics::measure_ranges(std::string_view gbk, const Font& font, const RectF& layout,
-                                            const StringFormat& format, const std::vector<CharacterRange>& ranges) const {
+                                            const StringFormat& format,
+                                            const std::vector<CharacterRange>& ranges) const {
   ReferenceGraphics ref = reference_graphics();
   return ranges_of(is_null() ? ref.graphics : impl_->graphics, to_wide(gbk), font, layout, format, ranges);
 }
 
 std::vector<RectF> Graphics::measure_ranges(std::u16string_view text, const Font& font, const RectF& layout,
-                                            const StringFormat& format, const std::vector<CharacterRange>& ranges) const {
+                                            const StringFormat& format,
+                                            const std::vector<CharacterRange>& ranges) const {
   ReferenceGraphics ref = reference_graphics();
   return ranges_of(is_null() ? ref.graphics : impl_->graphics, to_wide(text), font, layout, format, ranges);
 }

@@ -233,7 +233,8 @@ void Graphics::draw_image(const Bitmap& image, const RectF& dest, const RectF& s
     if (mirrored.is_null()) return;
     MutablePixelView px = mirrored.mutable_pixels();
     if (flip_y)
-      for (int y = 0; y < px.height / 2; ++y) std::swap_ranges(px.row(y), px.row(y) + px.width, px.row(px.height - 1 - y));
+      for (int y = 0; y < px.height / 2; ++y)
+        std::swap_ranges(px.row(y), px.row(y) + px.width, px.row(px.height - 1 - y));
     if (flip_x)
       for (int y = 0; y < px.height; ++y) std::reverse(px.row(y), px.row(y) + px.width);
     // The part of the copy that the source rectangle covers, mirrored too.
@@ -257,8 +258,8 @@ void Graphics::draw_image(const Bitmap& image, const RectF& dest, const RectF& s
   if (attributes) gp::GdipSetImageAttributesWrapMode(attributes, Gdiplus::WrapModeTileFlipXY, 0, FALSE);
   // Images map pixel areas onto pixel areas: pixel (i, j) covers i..i+1, j..j+1.
   gp::GdipSetPixelOffsetMode(impl_->graphics, Gdiplus::PixelOffsetModeHalf);
-  gp::GdipDrawImagePointsRect(impl_->graphics, from->impl()->bitmap(), corners, 3, src.x, src.y, src.width,
-                              src.height, Gdiplus::UnitPixel, attributes, nullptr, nullptr);
+  gp::GdipDrawImagePointsRect(impl_->graphics, from->impl()->bitmap(), corners, 3, src.x, src.y, src.width, src.height,
+                              Gdiplus::UnitPixel, attributes, nullptr, nullptr);
   gp::GdipSetPixelOffsetMode(impl_->graphics, Gdiplus::PixelOffsetModeNone);
   if (attributes) gp::GdipDisposeImageAttributes(attributes);
 }

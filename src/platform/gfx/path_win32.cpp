@@ -48,11 +48,13 @@ void Path::add_arc(const RectF& box, float start_degrees, float sweep_degrees) {
 }
 
 void Path::add_rect(const RectF& rect) {
-  if (impl_->path && within_drawing_range(rect)) gp::GdipAddPathRectangle(impl_->path, rect.x, rect.y, rect.width, rect.height);
+  if (impl_->path && within_drawing_range(rect))
+    gp::GdipAddPathRectangle(impl_->path, rect.x, rect.y, rect.width, rect.height);
 }
 
 void Path::add_ellipse(const RectF& box) {
-  if (impl_->path && within_drawing_range(box)) gp::GdipAddPathEllipse(impl_->path, box.x, box.y, box.width, box.height);
+  if (impl_->path && within_drawing_range(box))
+    gp::GdipAddPathEllipse(impl_->path, box.x, box.y, box.width, box.height);
 }
 
 void Path::add_polygon(const std::vector<PointF>& points) {

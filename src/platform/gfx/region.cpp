@@ -130,8 +130,7 @@ Area combine_areas(const Area& current, const Area& next, CombineMode mode) {
   if (mode == CombineMode::unite && (current.kind == Kind::infinite || next.kind == Kind::infinite)) {
     return Area::infinite();
   }
-  if (is_pixel_kind(current) && is_pixel_kind(next))
-    return combine_pixels(current.to_pixels(), next.to_pixels(), mode);
+  if (is_pixel_kind(current) && is_pixel_kind(next)) return combine_pixels(current.to_pixels(), next.to_pixels(), mode);
   return combine_shapes(current.to_shape(), next.to_shape(), mode);
 }
 

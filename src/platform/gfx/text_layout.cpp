@@ -103,7 +103,8 @@ std::vector<std::pair<int, int>> wrap_lines(const Run& run, qreal width) {
   while (start < n) {
     int last_break = -1, i = start;
     for (; i < n; ++i) {
-      bool overflow = !run.text[i].isSpace() && run.prefix[size_t(i) + 1] - run.prefix[size_t(start)] > width + kEpsilon;
+      bool overflow =
+          !run.text[i].isSpace() && run.prefix[size_t(i) + 1] - run.prefix[size_t(start)] > width + kEpsilon;
       if (overflow && i > start) break;
       if (break_opportunity(run.text, i + 1)) last_break = i + 1;
     }
@@ -142,7 +143,8 @@ Run trim_path(const Run& run, qreal width, qreal ellipsis) {
   int separator = int(std::max(s.lastIndexOf(u'\\'), s.lastIndexOf(u'/')));
   int tail_start = separator > 0 ? separator : run.size() / 2;
   Run tail = run.mid(tail_start, run.size() - tail_start);
-  if (tail.advance() + ellipsis > width) return with_ellipsis(run.mid(0, fitting_prefix(run, width, ellipsis)), ellipsis);
+  if (tail.advance() + ellipsis > width)
+    return with_ellipsis(run.mid(0, fitting_prefix(run, width, ellipsis)), ellipsis);
   int head = std::min(tail_start, fitting_prefix(run, width, ellipsis + tail.advance()));
   Run out = with_ellipsis(run.mid(0, head), ellipsis);
   out.append(tail);

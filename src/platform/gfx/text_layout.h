@@ -22,7 +22,7 @@ struct TextLayout {
   std::vector<LaidOutLine> lines;  // visible lines only
   QRectF bounds;                   // the measured box
   int characters_fitted = 0;
-  bool clip = false;               // drawing is clipped to `clip_rect`
+  bool clip = false;  // drawing is clipped to `clip_rect`
   QRectF clip_rect;
 };
 

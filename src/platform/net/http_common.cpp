@@ -31,7 +31,8 @@ std::vector<std::string> header_lines(std::string_view block) {
 bool has_header(const std::vector<std::string>& lines, std::string_view name) {
   for (const std::string& line : lines) {
     std::size_t colon = line.find_first_of(":;");
-    if (colon != std::string::npos && text::equal_ignoring_ascii_case(trimmed(std::string_view(line).substr(0, colon)), name)) {
+    if (colon != std::string::npos &&
+        text::equal_ignoring_ascii_case(trimmed(std::string_view(line).substr(0, colon)), name)) {
       return true;
     }
   }

@@ -5,13 +5,14 @@
 #include "platform/text.h"
 
 #include <windows.h>
+
 #include <wininet.h>
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -189,7 +190,8 @@ HttpError HttpRequest::open(std::string_view url, const HttpOptions& options) {
   state->session.h = InternetOpenA(agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
   if (state->session.h == nullptr) return HttpError::failed;
   unsigned connect_ms = options.connect_timeout_ms;
-  if (options.total_timeout_ms > 0) connect_ms = connect_ms == 0 ? options.total_timeout_ms : std::min(connect_ms, options.total_timeout_ms);
+  if (options.total_timeout_ms > 0)
+    connect_ms = connect_ms == 0 ? options.total_timeout_ms : std::min(connect_ms, options.total_timeout_ms);
   set_timeout(state->session.h, INTERNET_OPTION_CONNECT_TIMEOUT, connect_ms);
   set_timeout(state->session.h, INTERNET_OPTION_RECEIVE_TIMEOUT, options.idle_timeout_ms);
   set_timeout(state->session.h, INTERNET_OPTION_SEND_TIMEOUT, options.idle_timeout_ms);
@@ -197,8 +199,8 @@ HttpError HttpRequest::open(std::string_view url, const HttpOptions& options) {
   InternetSetOptionA(state->session.h, INTERNET_OPTION_HTTP_VERSION, &version, sizeof version);
 
   InternetSetStatusCallbackA(state->session.h, status_callback);
-  state->connection.h = InternetConnectA(state->session.h, host, parts.nPort, nullptr, nullptr,
-                                         INTERNET_SERVICE_HTTP, 0, 0);
+  state->connection.h =
+      InternetConnectA(state->session.h, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
   if (state->connection.h == nullptr) return error_of(GetLastError());
   DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                 INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI;

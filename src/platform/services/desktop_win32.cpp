@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstring>
@@ -64,7 +65,8 @@ bool open_address(std::string_view gbk_address) {
   if (gbk_address.empty()) return false;
   if (detail::captured(detail::CaptureList::opened, gbk_address)) return true;
   const std::wstring address = wide(gbk_address);
-  auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  auto result =
+      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   return result > 32;  // values up to 32 are error codes
 }
 

@@ -1,7 +1,7 @@
 // Files by GBK name: whole-file reads and writes, appends, deletion and block-wise output.
+#include "backend.h"
 #include "platform/services.h"
 #include "platform/text.h"
-#include "backend.h"
 #include "write_all.h"
 
 #include <fcntl.h>

@@ -5,6 +5,7 @@
 #include "write_all.h"
 
 #include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -58,7 +59,8 @@ bool detail::replace_existing_file(std::string_view gbk_path, std::string_view c
   const std::wstring path = wide_path(gbk_path);
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
   const std::wstring temporary = path + L".new";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool ok = true;
   while (ok && !content.empty()) {

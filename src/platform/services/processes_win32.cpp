@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <windows.h>
+
 #include <tlhelp32.h>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Profile (INI) files: "[Section]" lines followed by "key=value" lines, read and changed one
 // key at a time. Writes keep every other line of the file as it was.
+#include "backend.h"
 #include "platform/services.h"
 #include "platform/text.h"
-#include "backend.h"
 
 namespace platform::services {
 
@@ -55,8 +55,7 @@ std::optional<KeyLine> key_line(std::string_view line) {
 }
 
 std::string_view unquoted(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
     return value.substr(1, value.size() - 2);
   }
   return value;
@@ -79,8 +78,7 @@ std::optional<SectionSpan> find_section(const std::vector<Line>& lines, std::str
   return std::nullopt;
 }
 
-std::optional<std::size_t> find_key(const std::vector<Line>& lines, SectionSpan span,
-                                    std::string_view key) {
+std::optional<std::size_t> find_key(const std::vector<Line>& lines, SectionSpan span, std::string_view key) {
   for (std::size_t i = span.header + 1; i < span.end; ++i) {
     auto entry = key_line(lines[i].body);
     if (entry && text::equal_ignoring_ascii_case(entry->key, key)) return i;
@@ -120,8 +118,7 @@ std::string with_value(std::string_view content, std::string_view section, std::
   if (auto at = find_key(lines, *span, key)) {
     std::string kept_key(key_line(lines[*at].body)->key);
     std::string end(lines[*at].end);
-    return joined(lines, 0, *at) + kept_key + "=" + std::string(value) + end +
-           joined(lines, *at + 1, lines.size());
+    return joined(lines, 0, *at) + kept_key + "=" + std::string(value) + end + joined(lines, *at + 1, lines.size());
   }
   // After the section's last non-blank line, so blank lines before the next section stay there.
   std::size_t insert_at = span->end;
@@ -133,9 +130,8 @@ std::string with_value(std::string_view content, std::string_view section, std::
 
 }  // namespace
 
-std::string read_profile_string(std::string_view section, std::string_view key,
-                                std::string_view default_value, std::string_view gbk_path,
-                                std::size_t buffer_size) {
+std::string read_profile_string(std::string_view section, std::string_view key, std::string_view default_value,
+                                std::string_view gbk_path, std::size_t buffer_size) {
   std::string_view found = default_value;
   const std::optional<std::string> content = read_file(gbk_path);
   std::vector<Line> lines;
@@ -149,8 +145,8 @@ std::string read_profile_string(std::string_view section, std::string_view key,
 
 bool write_profile_string(std::string_view section, std::string_view key, std::string_view value,
                           std::string_view gbk_path, FileAccess access) {
-  if (trim(section).empty() || trim(key).empty() || has_line_break(section) ||
-      has_line_break(key) || has_line_break(value) || key.find('=') != std::string_view::npos) {
+  if (trim(section).empty() || trim(key).empty() || has_line_break(section) || has_line_break(key) ||
+      has_line_break(value) || key.find('=') != std::string_view::npos) {
     return false;
   }
   if (!file_exists(gbk_path)) {

@@ -20,16 +20,15 @@ ExecutableLocation executable_location() {
 }
 
 std::uint32_t system_milliseconds() {
-  timespec now {};
+  timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                  static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
+  const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
   return static_cast<std::uint32_t>(ms);
 }
 
 LocalDate system_local_date() {
   std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   if (::localtime_r(&now, &local) == nullptr) return {};
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }

@@ -25,7 +25,7 @@ ExecutableLocation executable_location() {
 std::uint32_t system_milliseconds() { return GetTickCount(); }
 
 LocalDate system_local_date() {
-  SYSTEMTIME now {};
+  SYSTEMTIME now{};
   GetLocalTime(&now);
   return {now.wYear, now.wMonth, now.wDay};
 }

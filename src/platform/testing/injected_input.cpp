@@ -27,17 +27,11 @@ void mouse(handle window, point client, wd::mouse_action action, wd::mouse_butto
 
 }  // namespace
 
-void mouse_move(handle window, point client) {
-  mouse(window, client, wd::mouse_action::move, wd::mouse_button::none);
-}
+void mouse_move(handle window, point client) { mouse(window, client, wd::mouse_action::move, wd::mouse_button::none); }
 
-void mouse_down(handle window, point client, button b) {
-  mouse(window, client, wd::mouse_action::press, button_of(b));
-}
+void mouse_down(handle window, point client, button b) { mouse(window, client, wd::mouse_action::press, button_of(b)); }
 
-void mouse_up(handle window, point client, button b) {
-  mouse(window, client, wd::mouse_action::release, button_of(b));
-}
+void mouse_up(handle window, point client, button b) { mouse(window, client, wd::mouse_action::release, button_of(b)); }
 
 void mouse_double_click(handle window, point client, button b) {
   mouse(window, client, wd::mouse_action::double_click, button_of(b));

@@ -2,8 +2,8 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -130,9 +130,7 @@ String convert(Direction d, std::string_view in, std::string_view replacement, S
   return std::move(out).finish();
 }
 
-std::string_view u16_bytes(std::u16string_view s) {
-  return {reinterpret_cast<const char*>(s.data()), s.size() * 2};
-}
+std::string_view u16_bytes(std::u16string_view s) { return {reinterpret_cast<const char*>(s.data()), s.size() * 2}; }
 
 }  // namespace
 

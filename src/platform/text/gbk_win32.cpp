@@ -61,8 +61,7 @@ bool from_wide(UINT code_page, std::u16string_view in, std::string& out) {
   return true;
 }
 
-std::u16string bytes_to_wide(UINT code_page, std::string_view in,
-                             std::size_t (*unit)(std::string_view, std::size_t)) {
+std::u16string bytes_to_wide(UINT code_page, std::string_view in, std::size_t (*unit)(std::string_view, std::size_t)) {
   std::u16string out;
   if (to_wide(code_page, in, out)) return out;
   out.clear();
@@ -94,9 +93,7 @@ std::string utf16_to_gbk(std::u16string_view utf16) { return wide_to_bytes(kGbk,
 
 std::string gbk_to_utf8(std::string_view gbk) { return wide_to_bytes(CP_UTF8, gbk_to_utf16(gbk), '?'); }
 
-std::string utf8_to_gbk(std::string_view utf8) {
-  return utf16_to_gbk(bytes_to_wide(CP_UTF8, utf8, utf8_unit));
-}
+std::string utf8_to_gbk(std::string_view utf8) { return utf16_to_gbk(bytes_to_wide(CP_UTF8, utf8, utf8_unit)); }
 
 bool is_valid_gbk(std::string_view gbk) {
   std::u16string ignored;

@@ -115,9 +115,8 @@ void route_mouse(const mouse_input& input) {
   }
   if (move_size_loop::instance().feed(input)) return;
 
-  const handle over = input.target != 0 && inside_client(input.target, input.screen)
-                          ? input.target
-                          : window_from_point(input.screen);
+  const handle over =
+      input.target != 0 && inside_client(input.target, input.screen) ? input.target : window_from_point(input.screen);
   update_pointer_window(over);
 
   const handle target = s.capture != 0 ? s.capture : input.target;
@@ -125,8 +124,7 @@ void route_mouse(const mouse_input& input) {
   if (!record || !input_allowed(target)) return;
   if (!record->enabled && s.capture == 0) return;
 
-  const unsigned message =
-      mouse_message(input.action, input.button, (record->cls->info.style & CS_DBLCLKS) != 0);
+  const unsigned message = mouse_message(input.action, input.button, (record->cls->info.style & CS_DBLCLKS) != 0);
   const bool press = input.action == mouse_action::press || input.action == mouse_action::double_click;
   if (press && !activate_on_press(target, message)) return;
   if (press && s.capture == 0 && input.button == mouse_button::left && message == WM_LBUTTONDOWN &&

@@ -35,7 +35,8 @@ int virtual_key_of(int qt_key) {
 }
 
 std::string alt_character_of(int virtual_key, bool shift) {
-  if (virtual_key >= 'A' && virtual_key <= 'Z') return std::string(1, static_cast<char>(shift ? virtual_key : virtual_key + 32));
+  if (virtual_key >= 'A' && virtual_key <= 'Z')
+    return std::string(1, static_cast<char>(shift ? virtual_key : virtual_key + 32));
   if (virtual_key >= '0' && virtual_key <= '9') return std::string(1, static_cast<char>(virtual_key));
   return {};
 }

@@ -19,9 +19,7 @@ std::atomic<bool> quit_pending{false};
 std::atomic<int> quit_code{0};
 std::atomic<DWORD> loop_thread{0};  // the UI thread, once it has run a loop
 
-bool is_input(UINT message) {
-  return (message >= 255 && message <= 263) || (message >= 512 && message <= 525);
-}
+bool is_input(UINT message) { return (message >= 255 && message <= 263) || (message >= 512 && message <= 525); }
 
 // With a modal window, keyboard and mouse messages for other windows are dropped.
 bool dropped(const MSG& message, handle modal_window) {

@@ -47,7 +47,8 @@ void qt_event_loop::pump() {
 
 void qt_event_loop::wake() {
   if (QCoreApplication::instance() == nullptr) return;
-  QMetaObject::invokeMethod(context_.get(), [] {}, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      context_.get(), [] {}, Qt::QueuedConnection);
 }
 
 void qt_event_loop::defer(std::function<void()> call) {

@@ -21,8 +21,7 @@ timer_scheduler::timer_scheduler() {
 }
 
 std::vector<timer_scheduler::timer>::iterator timer_scheduler::find(handle window, std::uintptr_t id) {
-  return std::find_if(timers_.begin(), timers_.end(),
-                      [&](const timer& t) { return t.window == window && t.id == id; });
+  return std::find_if(timers_.begin(), timers_.end(), [&](const timer& t) { return t.window == window && t.id == id; });
 }
 
 std::uint64_t timer_scheduler::earliest_due() const {
@@ -31,8 +30,7 @@ std::uint64_t timer_scheduler::earliest_due() const {
   return next;
 }
 
-std::uintptr_t timer_scheduler::start(handle window, std::uintptr_t id, unsigned interval_ms,
-                                      timer_routine routine) {
+std::uintptr_t timer_scheduler::start(handle window, std::uintptr_t id, unsigned interval_ms, timer_routine routine) {
   if (window != 0 && !ui_record(window)) return 0;
   if (window == 0) {
     if (!routine) return 0;

@@ -19,10 +19,10 @@ struct ui_state {
   handle capture = 0;
   handle pointer_window = 0;  // the window the mouse is over (0: none of ours)
   cursor current_cursor = 0;
-  std::vector<handle> loop_filters;  // per running loop: its modal window or 0
-  int input_holds = 0;               // running waits and long jobs that hold input back
-  std::vector<handle> stacking;      // shown windows, bottom first
-  std::array<bool, 256> keys{};      // held virtual keys, mouse buttons included
+  std::vector<handle> loop_filters;      // per running loop: its modal window or 0
+  int input_holds = 0;                   // running waits and long jobs that hold input back
+  std::vector<handle> stacking;          // shown windows, bottom first
+  std::array<bool, 256> keys{};          // held virtual keys, mouse buttons included
   std::optional<point> injected_cursor;  // set by test input; else the real pointer
   std::optional<rect> fake_work_area;
   std::function<void(handle)> present_observer;  // test seam: told after each presentation

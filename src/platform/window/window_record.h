@@ -32,7 +32,7 @@ struct window_record {
   std::shared_ptr<const window_class> cls;
   std::shared_ptr<const procedure> proc;  // replaced as a whole, so a running call keeps its copy
   std::string title;
-  std::uint32_t style = 0;     // without the state bits WS_VISIBLE, WS_DISABLED, WS_MINIMIZE, WS_MAXIMIZE
+  std::uint32_t style = 0;  // without the state bits WS_VISIBLE, WS_DISABLED, WS_MINIMIZE, WS_MAXIMIZE
   std::uint32_t ex_style = 0;
   handle owner = 0;
   QPointer<window_widget> widget;

@@ -132,7 +132,9 @@ pixel_image icon_pixels(icon i) {
   return image;
 }
 
-icon set_icon(handle window, wparam kind, icon i) { return static_cast<icon>(send(window, WM_SETICON, kind, static_cast<lparam>(i))); }
+icon set_icon(handle window, wparam kind, icon i) {
+  return static_cast<icon>(send(window, WM_SETICON, kind, static_cast<lparam>(i)));
+}
 icon get_icon(handle window, wparam kind) { return static_cast<icon>(send(window, WM_GETICON, kind, 0)); }
 
 // ---- Showing, placing, styles ----------------------------------------------------------------
@@ -151,7 +153,8 @@ bool set_position(handle window, handle insert_after, int x, int y, int width, i
 }
 
 bool set_topmost(handle window, bool topmost) {
-  return SetWindowPos(hwnd(window), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return SetWindowPos(hwnd(window), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool is_topmost(handle window) { return (GetWindowLongW(hwnd(window), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
@@ -160,12 +163,16 @@ bool enable(handle window, bool enabled) { return EnableWindow(hwnd(window), ena
 bool is_enabled(handle window) { return IsWindowEnabled(hwnd(window)); }
 
 std::uint32_t set_style(handle window, int which, std::uint32_t style) {
-  const std::uint32_t previous = static_cast<std::uint32_t>(SetWindowLongW(hwnd(window), which, static_cast<LONG>(style)));
-  SetWindowPos(hwnd(window), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  const std::uint32_t previous =
+      static_cast<std::uint32_t>(SetWindowLongW(hwnd(window), which, static_cast<LONG>(style)));
+  SetWindowPos(hwnd(window), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return previous;
 }
 
-std::uint32_t get_style(handle window, int which) { return static_cast<std::uint32_t>(GetWindowLongW(hwnd(window), which)); }
+std::uint32_t get_style(handle window, int which) {
+  return static_cast<std::uint32_t>(GetWindowLongW(hwnd(window), which));
+}
 
 bool has_frame(handle window) {
   RECT outer{}, inner{};
@@ -267,7 +274,8 @@ bool present_rect(handle window, const pixel_view& buffer, rect area) {
   HDC target = GetDC(hwnd(window));
   HDC memory = CreateCompatibleDC(target);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  const bool done = BitBlt(target, area.left, area.top, area.width(), area.height(), memory, area.left, area.top, SRCCOPY);
+  const bool done =
+      BitBlt(target, area.left, area.top, area.width(), area.height(), memory, area.left, area.top, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
   ReleaseDC(hwnd(window), target);

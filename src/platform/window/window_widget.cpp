@@ -38,7 +38,8 @@ mouse_button button_of(Qt::MouseButton b) {
 point global_point(const QPointF& p) { return {qRound(p.x()), qRound(p.y())}; }
 
 QColor colour_of(std::uint32_t bgr) {
-  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 }  // namespace
@@ -141,8 +142,12 @@ void window_widget::route_mouse_event(QMouseEvent* event, int action) {
   route_mouse(input);
 }
 
-void window_widget::mouseMoveEvent(QMouseEvent* event) { route_mouse_event(event, static_cast<int>(mouse_action::move)); }
-void window_widget::mousePressEvent(QMouseEvent* event) { route_mouse_event(event, static_cast<int>(mouse_action::press)); }
+void window_widget::mouseMoveEvent(QMouseEvent* event) {
+  route_mouse_event(event, static_cast<int>(mouse_action::move));
+}
+void window_widget::mousePressEvent(QMouseEvent* event) {
+  route_mouse_event(event, static_cast<int>(mouse_action::press));
+}
 void window_widget::mouseReleaseEvent(QMouseEvent* event) {
   route_mouse_event(event, static_cast<int>(mouse_action::release));
 }
@@ -167,7 +172,8 @@ void window_widget::keyPressEvent(QKeyEvent* event) {
   const int vk = virtual_key_of(event->key());
   if (vk != 0) route_key(id_, vk, true);
   std::string text = text::utf16_to_gbk(event->text().toStdU16String());
-  if (text.empty() && event->modifiers().testFlag(Qt::AltModifier)) text = alt_character_of(vk, event->modifiers().testFlag(Qt::ShiftModifier));
+  if (text.empty() && event->modifiers().testFlag(Qt::AltModifier))
+    text = alt_character_of(vk, event->modifiers().testFlag(Qt::ShiftModifier));
   if (!text.empty() && exists(id_)) route_text(id_, text);
 }
 

@@ -87,8 +87,8 @@ result call_translated(handle window, UINT message, WPARAM w, LPARAM l, bool& ha
     case WM_SYSCHAR: {
       // The system gives UTF-16 characters; the program takes GBK bytes, lead byte first.
       const char16_t unit = static_cast<char16_t>(w);
-      const std::string bytes = unit < 0x80 ? std::string(1, static_cast<char>(unit))
-                                            : text::utf16_to_gbk(std::u16string_view(&unit, 1));
+      const std::string bytes =
+          unit < 0x80 ? std::string(1, static_cast<char>(unit)) : text::utf16_to_gbk(std::u16string_view(&unit, 1));
       for (char byte : bytes) call_window(window, message, static_cast<unsigned char>(byte), l);
       return 0;
     }
@@ -131,7 +131,9 @@ void send_move_and_size(handle window, const window_pos& pos) {
   }
   if ((pos.flags & SWP_NOSIZE) == 0) {
     const rect client = client_rect(window);
-    const wparam kind = IsZoomed(hwnd(window)) ? SIZE_MAXIMIZED : IsIconic(hwnd(window)) ? SIZE_MINIMIZED : SIZE_RESTORED;
+    const wparam kind = IsZoomed(hwnd(window))   ? SIZE_MAXIMIZED
+                        : IsIconic(hwnd(window)) ? SIZE_MINIMIZED
+                                                 : SIZE_RESTORED;
     call_window(window, WM_SIZE, kind, make_lparam(client.width(), client.height()));
   }
 }
@@ -160,7 +162,8 @@ bool register_class(const class_info& info) {
   system_class.style = (info.style & CS_DBLCLKS) ? CS_DBLCLKS : 0;
   system_class.lpfnWndProc = system_procedure;
   system_class.hInstance = GetModuleHandleW(nullptr);
-  system_class.hCursor = info.class_cursor != 0 ? reinterpret_cast<HCURSOR>(info.class_cursor) : LoadCursorW(nullptr, IDC_ARROW);
+  system_class.hCursor =
+      info.class_cursor != 0 ? reinterpret_cast<HCURSOR>(info.class_cursor) : LoadCursorW(nullptr, IDC_ARROW);
   system_class.hIcon = reinterpret_cast<HICON>(info.big_icon);
   system_class.hIconSm = reinterpret_cast<HICON>(info.small_icon);
   system_class.hbrBackground = CreateSolidBrush(info.background);
