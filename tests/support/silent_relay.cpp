@@ -84,11 +84,13 @@ void SilentRelay::serve() {
       polled.push_back({pair.server, POLLIN, 0});  // a negative descriptor is left out by poll
     }
     if (::poll(polled.data(), polled.size(), 50) <= 0) continue;
+    // Only the pairs that were polled have events; one accepted now waits for the next turn.
+    const std::size_t polled_pairs = pairs.size();
     if (polled[0].revents & POLLIN) {
       const int client = ::accept(listen_fd_, nullptr, nullptr);
       if (client >= 0) pairs.push_back({client, silent_ ? -1 : connect_to(server_host_, server_port_)});
     }
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    for (std::size_t i = 0; i < polled_pairs; ++i) {
       Pair& pair = pairs[i];
       const short from_client = polled[1 + 2 * i].revents;
       const short from_server = polled[2 + 2 * i].revents;
