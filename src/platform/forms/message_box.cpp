@@ -2,6 +2,7 @@
 // icon, a fixed size that shows its whole title; with a seam that records boxes instead of
 // showing them.
 #include "form_text.h"
+#include "menu_seam.h"
 #include "qt_bridge.h"
 
 #include "platform/window.h"

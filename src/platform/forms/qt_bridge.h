@@ -42,7 +42,4 @@ QWidget* client_widget(window::handle window);
 // instead of swallowing the next click. UI thread.
 void cancel_mouse_modes();
 
-// Forgets the menus recorded and the choices queued by the menu seam.
-void clear_recorded_menus();
-
 }  // namespace platform::forms::detail

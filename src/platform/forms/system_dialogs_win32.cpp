@@ -1,13 +1,13 @@
 // The system message box (MessageBoxW) and pop-up menus (TrackPopupMenu), with the seams that
 // record them instead of showing them.
 #include "menu_choice_win32.h"
+#include "menu_seam.h"
 
 #include <windows.h>
 
 #include "platform/application.h"
 #include "platform/text.h"
 
-#include <deque>
 #include <mutex>
 
 namespace platform::forms {
@@ -22,30 +22,12 @@ std::wstring wide(std::string_view gbk) {
 struct Interception {
   std::mutex mutex;
   bool boxes_on = false;
-  bool menus_on = false;
   std::vector<testing::ShownMessageBox> boxes;
-  std::deque<int> choices;
-  std::vector<testing::ShownMenu> menus;
 };
 
 Interception& interception() {
   static Interception instance;
   return instance;
-}
-
-std::optional<int> intercepted_choice(const MenuLayout& menu) {
-  Interception& state = interception();
-  std::lock_guard lock(state.mutex);
-  if (!state.menus_on) return std::nullopt;
-  testing::ShownMenu shown{menu.name, {}};
-  for (const MenuItemLayout& item : menu.items) shown.captions.push_back(item.caption);
-  state.menus.push_back(std::move(shown));
-  int choice = 0;
-  if (!state.choices.empty()) {
-    choice = state.choices.front();
-    state.choices.pop_front();
-  }
-  return choice;
 }
 
 int show_menu(const MenuLayout& menu, window::handle owner) {
@@ -79,12 +61,8 @@ bool message_box(std::string_view gbk_text, std::string_view gbk_title, MessageI
 }
 
 int detail::menu_choice(const MenuLayout& menu, window::handle owner) {
-  const std::optional<int> answer = intercepted_choice(menu);
-  const int chosen = answer ? *answer : show_menu(menu, owner);
-  for (const MenuItemLayout& item : menu.items) {
-    if (item.id == chosen) return chosen;
-  }
-  return 0;
+  const std::optional<int> answer = intercepted_menu_choice(menu);
+  return checked_menu_choice(menu, answer ? *answer : show_menu(menu, owner));
 }
 
 namespace testing {
@@ -99,26 +77,10 @@ std::vector<ShownMessageBox> message_boxes() {
   return interception().boxes;
 }
 
-void intercept_menus(bool on) {
-  std::lock_guard lock(interception().mutex);
-  interception().menus_on = on;
-}
-
-void queue_menu_choice(int item_id) {
-  std::lock_guard lock(interception().mutex);
-  interception().choices.push_back(item_id);
-}
-
-std::vector<ShownMenu> menus_shown() {
-  std::lock_guard lock(interception().mutex);
-  return interception().menus;
-}
-
 void clear_recorded() {
   std::lock_guard lock(interception().mutex);
   interception().boxes.clear();
-  interception().menus.clear();
-  interception().choices.clear();
+  detail::clear_recorded_menus();
 }
 
 }  // namespace testing
