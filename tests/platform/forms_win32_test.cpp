@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// After the platform headers: windows.h defines their message names as macros.
+#include <windows.h>
+
 namespace forms = platform::forms;
 using forms::ControlKind;
 using platform::text::utf8_to_gbk;
@@ -100,4 +103,30 @@ TEST_F(Win32Forms, InterceptedMessageBoxesAndMenusAreRecorded) {
   EXPECT_EQ(forms::testing::menus_shown()[0].captions[1], utf8_to_gbk("复制地址"));
   forms::testing::intercept_message_boxes(false);
   forms::testing::intercept_menus(false);
+}
+
+// A modal form takes the user's typing and clicks: input addressed to its controls (child
+// windows of the system) passes the modal loop's filter, input for other windows does not.
+TEST_F(Win32Forms, ModalFormTakesInputForItsControlsOnly) {
+  forms::Form other(layout());
+  ASSERT_TRUE(other.load());
+  forms::Form form(layout());
+  std::string typed;
+  form.on_click("ok", [&] { typed = form.text("name"); });
+  ASSERT_TRUE(form.load());
+  auto child = [](const forms::Form& f, const wchar_t* system_class) {
+    return FindWindowExW(reinterpret_cast<HWND>(f.handle()), nullptr, system_class, nullptr);
+  };
+  HWND edit = child(form, L"Edit"), other_edit = child(other, L"Edit"), ok = child(form, L"Button");
+  ASSERT_TRUE(edit != nullptr && other_edit != nullptr && ok != nullptr);
+  for (wchar_t c : std::wstring(L"ab")) {
+    PostMessageW(edit, WM_CHAR, c, 1);
+    PostMessageW(other_edit, WM_CHAR, c, 1);
+  }
+  PostMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(ok, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  PostMessageW(reinterpret_cast<HWND>(form.handle()), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(form.run_modal());
+  EXPECT_EQ(typed, "ab");
+  EXPECT_EQ(other.text("name"), "");
 }

@@ -21,9 +21,18 @@ std::atomic<DWORD> loop_thread{0};  // the UI thread, once it has run a loop
 
 bool is_input(UINT message) { return (message >= 255 && message <= 263) || (message >= 512 && message <= 525); }
 
+// Whether input for a system window is input for the modal window: the window itself, one of
+// its controls (child windows) or a pop-up it owns, such as a drop-down control's list.
+bool belongs_to(HWND target, HWND modal) {
+  for (HWND top = GetAncestor(target, GA_ROOT); top != nullptr; top = GetWindow(top, GW_OWNER)) {
+    if (top == modal) return true;
+  }
+  return false;
+}
+
 // With a modal window, keyboard and mouse messages for other windows are dropped.
 bool dropped(const MSG& message, handle modal_window) {
-  if (modal_window == 0 || message.hwnd == nullptr || message.hwnd == hwnd(modal_window)) return false;
+  if (modal_window == 0 || message.hwnd == nullptr || belongs_to(message.hwnd, hwnd(modal_window))) return false;
   UINT kind = message.message;
   if (kind == kCarriedPost) kind = reinterpret_cast<const Carried*>(message.lParam)->message;
   if (!is_input(kind)) return false;
