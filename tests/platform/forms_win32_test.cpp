@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/forms.h"
 #include "platform/text.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,31 @@ TEST_F(Win32Forms, ModalFormTakesInputForItsControlsOnly) {
   EXPECT_TRUE(form.run_modal());
   EXPECT_EQ(typed, "ab");
   EXPECT_EQ(other.text("name"), "");
+}
+
+// A menu opened from a press (a double click on a list row) first ends that press: the window
+// holding the mouse gets WM_CANCELMODE and loses the capture, so the next click is a click.
+TEST_F(Win32Forms, MenuEndsThePressThatOpenedIt) {
+  namespace window = platform::window;
+  static int cancels = 0;
+  window::class_info info;
+  info.name = "Win32FormsPressHolder";
+  info.proc = [](window::handle h, unsigned m, window::wparam w, window::lparam l) {
+    if (m == WM_CANCELMODE) ++cancels;
+    return window::default_procedure(h, m, w, l);
+  };
+  ASSERT_TRUE(window::class_exists(info.name) || window::register_class(info));
+  window::create_params params;
+  params.class_name = info.name;
+  const window::handle holder = window::create(params);
+  window::set_capture(holder);
+  ASSERT_EQ(window::get_capture(), holder);
+  forms::testing::intercept_menus(true);
+  forms::Form form(layout());
+  ASSERT_TRUE(form.load());
+  form.popup_menu(utf8_to_gbk("操作"));
+  forms::testing::intercept_menus(false);
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(window::get_capture(), 0u);
+  window::destroy(holder);
 }

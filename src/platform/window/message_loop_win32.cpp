@@ -77,16 +77,19 @@ int run() {
 bool run_until(const std::function<bool()>& done, handle until_gone, handle modal_window) {
   if (!application::on_ui_thread()) return false;
   loop_thread = GetCurrentThreadId();
+  auto finished = [&] { return (done && done()) || (until_gone != 0 && !exists(until_gone)); };
   MSG message;
   for (;;) {
     if (quit_pending) return false;
-    if ((done && done()) || (until_gone != 0 && !exists(until_gone))) return true;
+    if (finished()) return true;
     if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
       quit_pending = true;
       return false;
     }
     handle_message(message, modal_window);
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // The rest of the queue up to the loop's end only: input queued behind the message that
+    // closed the modal window is for the windows under it, not for this loop's filter.
+    while (!quit_pending && !finished() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) {
         quit_pending = true;
         return false;
