@@ -30,4 +30,10 @@ constexpr UINT kCarriedPost = WM_APP + 0x3F11;  // lparam: Carried* owned by the
 // The window's procedure called with a message of our form (0 when the window is gone).
 result call_window(handle window, unsigned message, wparam w, lparam l);
 
+// A top-down 32-bit DIB section of the size (nullptr for an empty size); the caller deletes it.
+HBITMAP dib_section(int width, int height, void** bits);
+
+// Frees what the presentation keeps for a window that is being destroyed.
+void forget_presentation(handle window);
+
 }  // namespace platform::window::detail

@@ -117,6 +117,7 @@ LRESULT CALLBACK system_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
   const result translated = call_translated(h, message, w, l, handled);
   result answer = handled ? translated : call_window(h, message, w, l);
   if (message == WM_NCDESTROY) {
+    forget_presentation(h);
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.windows.erase(h);
