@@ -158,3 +158,47 @@ TEST_F(Win32Forms, MenuEndsThePressThatOpenedIt) {
   EXPECT_EQ(window::get_capture(), 0u);
   window::destroy(holder);
 }
+
+// The keys of a dialog on a form's system controls: the first control has the keyboard once the
+// form shows, Tab moves it, Enter in an edit presses the only usable button (not
+// when there are two), Esc closes the form.
+TEST_F(Win32Forms, DialogKeysMoveTheFocusPressTheOnlyButtonAndClose) {
+  namespace window = platform::window;
+  for (const bool second_button : {false, true}) {
+    SCOPED_TRACE(second_button ? "two buttons" : "one button");
+    forms::FormLayout l;
+    l.width = 300;
+    l.height = 200;
+    l.controls = {
+        {"name", ControlKind::edit, 10, 10, 120, 22},
+        {"password", ControlKind::password_edit, 10, 40, 120, 22},
+        {"ok", ControlKind::push_button, 140, 10, 60, 24, "OK"},
+        {"other", ControlKind::push_button, 140, 40, 60, 24, "X", {}, {}, second_button},
+    };
+    forms::Form form(l);
+    int clicks = 0;
+    form.on_click("ok", [&] { ++clicks; });
+    ASSERT_TRUE(form.load());
+    window::pump();
+    auto control = [&](const wchar_t* system_class, int skip) {
+      HWND found = nullptr;
+      for (int i = 0; i <= skip; ++i)
+        found = FindWindowExW(reinterpret_cast<HWND>(form.handle()), found, system_class, nullptr);
+      return found;
+    };
+    HWND name = control(L"Edit", 0), password = control(L"Edit", 1);
+    auto key = [](WPARAM code) {
+      PostMessageW(GetFocus(), WM_KEYDOWN, code, 1);
+      platform::window::pump();
+    };
+    EXPECT_EQ(GetFocus(), name);
+    key(VK_TAB);
+    EXPECT_EQ(GetFocus(), password);
+    key(VK_RETURN);
+    window::pump();  // the queued press
+    EXPECT_EQ(clicks, second_button ? 0 : 1);
+    key(VK_ESCAPE);
+    window::pump();
+    EXPECT_FALSE(form.exists());
+  }
+}

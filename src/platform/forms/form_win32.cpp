@@ -109,6 +109,7 @@ struct Form::State {
   std::vector<Control> controls;
   bool shown_by_code = false;
   bool destroy_handled = false;
+  HWND last_focus = nullptr;  // the control that had the keyboard last, given it back on activation
 
   Control* control(std::string_view name) {
     for (Control& c : controls) {
@@ -133,6 +134,80 @@ void run_click(State& state, std::size_t index) {
   if (index >= state.controls.size() || !state.controls[index].is_button()) return;
   auto found = state.on_click.find(state.controls[index].layout.name);
   if (found != state.on_click.end()) run_handler(found->second);
+}
+
+// The button Enter in a one-line edit presses: the form's only visible, enabled push button.
+HWND default_button(const State& state) {
+  HWND only = nullptr;
+  for (const Control& c : state.controls) {
+    if (c.layout.kind != ControlKind::push_button || !IsWindowVisible(c.hwnd) || !IsWindowEnabled(c.hwnd)) continue;
+    if (only != nullptr) return nullptr;
+    only = c.hwnd;
+  }
+  return only;
+}
+
+bool has_class(HWND control, const wchar_t* system_class) {
+  wchar_t name[16] = {};
+  GetClassNameW(control, name, 16);
+  return lstrcmpiW(name, system_class) == 0;
+}
+
+bool is_one_line_edit(HWND control) {
+  return has_class(control, L"Edit") && (GetWindowLongW(control, GWL_STYLE) & ES_MULTILINE) == 0;
+}
+
+bool is_push_button(const State& state, HWND control) {
+  return std::any_of(state.controls.begin(), state.controls.end(), [control](const Control& c) {
+    return c.hwnd == control && c.layout.kind == ControlKind::push_button;
+  });
+}
+
+// Presses a button the way a click does, queued like the Linux backend's key press: its
+// handler may destroy the form, the control that took the key included.
+void press(HWND form, HWND button) {
+  PostMessageW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// The keys a user expects of a dialog, on the form's system controls: Tab and Shift+Tab move
+// between them, Enter on a push button presses it, Enter in a one-line edit presses the form's
+// default button, Esc closes the form. The form is not a system dialog, so nobody else does this.
+bool handle_dialog_key(State& state, HWND control, WPARAM key) {
+  HWND form = GetParent(control);
+  switch (key) {
+    case VK_TAB:
+      if (HWND next = GetNextDlgTabItem(form, control, GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
+      return true;
+    case VK_ESCAPE:
+      if (has_class(control, L"ComboBox") && SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0) != 0) {
+        return false;  // an open drop-down list closes first
+      }
+      PostMessageW(form, WM_CLOSE, 0, 0);
+      return true;
+    case VK_RETURN: {
+      HWND button = is_push_button(state, control) ? control
+                    : is_one_line_edit(control)    ? default_button(state)
+                                                   : nullptr;
+      if (button == nullptr) return false;
+      press(form, button);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+LRESULT CALLBACK control_keys(HWND control, UINT message, WPARAM w, LPARAM l, UINT_PTR id, DWORD_PTR data) {
+  auto* weak = reinterpret_cast<std::weak_ptr<State>*>(data);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(control, control_keys, id);
+    delete weak;
+  } else if (auto state = weak->lock()) {
+    if (message == WM_KEYDOWN && handle_dialog_key(*state, control, w)) return 0;
+    // The characters of those keys: an edit would insert a tab or beep at them.
+    if (message == WM_CHAR && (w == '\t' || w == '\r' || w == 0x1B)) return 0;
+    if (message == WM_SETFOCUS) state->last_focus = control;
+  }
+  return DefSubclassProc(control, message, w, l);
 }
 
 void forget_window(State& state) {
@@ -161,6 +236,16 @@ window::result form_procedure(const std::weak_ptr<State>& weak, window::handle h
     if (message == WM_TIMER && w >= 1 && w <= state->layout.timers.size()) {
       auto handler = state->on_timer.find(state->layout.timers[w - 1].name);
       if (handler != state->on_timer.end()) run_handler(handler->second);
+      return 0;
+    }
+    if (message == WM_SETFOCUS) {
+      // The form hands the keyboard to the control that had it, or to its first one.
+      HWND form = hwnd_of(h);
+      HWND target = state->last_focus;
+      if (target == nullptr || !IsChild(form, target) || !IsWindowVisible(target) || !IsWindowEnabled(target)) {
+        target = GetNextDlgTabItem(form, nullptr, FALSE);
+      }
+      if (target != nullptr) SetFocus(target);
       return 0;
     }
     if (message == WM_DESTROY && !state->destroy_handled) {
@@ -222,6 +307,10 @@ bool create_form_window(const std::shared_ptr<State>& state, bool visible) {
     if (layout.kind == ControlKind::drop_down_list) {
       for (const std::string& item : layout.items)
         SendMessageW(control.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
+    }
+    if (layout.kind != ControlKind::label && layout.kind != ControlKind::link_button &&
+        layout.kind != ControlKind::progress_bar) {
+      SetWindowSubclass(control.hwnd, control_keys, 1, reinterpret_cast<DWORD_PTR>(new std::weak_ptr<State>(state)));
     }
     state->controls.push_back(control);
   }
