@@ -2,6 +2,8 @@
 // premultiplied ARGB buffers (UpdateLayeredWindow for layered windows, a DIB copy otherwise).
 #include "window_core_win32.h"
 
+#include "seams_win32.h"
+
 #include "platform/application.h"
 
 #include <algorithm>
@@ -49,15 +51,25 @@ std::uint32_t unpremultiplied(std::uint32_t p) {
 // ---- Input state -----------------------------------------------------------------------------
 
 handle set_capture(handle window) { return handle_of(SetCapture(hwnd(window))); }
-bool release_capture() { return ReleaseCapture(); }
+
+bool release_capture() {
+  const handle previous = get_capture();
+  const bool released = ReleaseCapture();
+  if (injected_cursor() && previous != 0) check_injected_leave_after_capture(previous);
+  return released;
+}
+
 handle get_capture() { return handle_of(GetCapture()); }
 
+// Injected mouse input (the test seams) stands for the pointer: tracking then follows it.
 bool track_mouse_leave(handle window) {
+  if (injected_cursor()) return exists(window) && track_injected_leave(window, true);
   TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd(window), 0};
   return TrackMouseEvent(&track);
 }
 
 bool cancel_mouse_leave(handle window) {
+  if (injected_cursor()) return exists(window) && track_injected_leave(window, false);
   TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, hwnd(window), 0};
   return TrackMouseEvent(&track);
 }
@@ -72,6 +84,7 @@ handle get_foreground() { return handle_of(GetForegroundWindow()); }
 bool key_down(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
 
 point cursor_position() {
+  if (injected_cursor()) return *injected_cursor();
   POINT p{};
   GetCursorPos(&p);
   return {p.x, p.y};
@@ -206,6 +219,7 @@ point screen_to_client(handle window, point p) {
 }
 
 rect work_area() {
+  if (fake_work_area()) return *fake_work_area();
   RECT r{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
   return {r.left, r.top, r.right, r.bottom};
@@ -243,8 +257,9 @@ bool set_region_round_rect(handle window, rect area, int corner_width, int corne
 bool clear_region(handle window) { return SetWindowRgn(hwnd(window), nullptr, TRUE); }
 
 // The whole buffer is handed over each time; the system composes only what changed.
-bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha, std::optional<rect>) {
+bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha, std::optional<rect> dirty) {
   if ((GetWindowLongW(hwnd(window), GWL_EXSTYLE) & WS_EX_LAYERED) == 0) return false;
+  record_presentation(window, buffer, dirty, global_alpha, true);
   HBITMAP bitmap = dib_of(buffer);
   if (bitmap == nullptr) return false;
   HDC memory = CreateCompatibleDC(nullptr);
@@ -263,6 +278,7 @@ bool present_layered(handle window, const pixel_view& buffer, std::uint8_t globa
 
 bool present_rect(handle window, const pixel_view& buffer, rect area) {
   if ((GetWindowLongW(hwnd(window), GWL_EXSTYLE) & WS_EX_LAYERED) != 0) return present_layered(window, buffer, 255);
+  record_presentation(window, buffer, area, 255, false);
   void* bits = nullptr;
   HBITMAP bitmap = dib_of(buffer, &bits);
   if (bitmap == nullptr) return false;
