@@ -3,8 +3,12 @@
 #include "platform/application.h"
 #include "platform/forms.h"
 #include "platform/text.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
+
+// After the platform headers: windows.h defines their message names as macros.
+#include <windows.h>
 
 namespace forms = platform::forms;
 using forms::ControlKind;
@@ -100,4 +104,57 @@ TEST_F(Win32Forms, InterceptedMessageBoxesAndMenusAreRecorded) {
   EXPECT_EQ(forms::testing::menus_shown()[0].captions[1], utf8_to_gbk("复制地址"));
   forms::testing::intercept_message_boxes(false);
   forms::testing::intercept_menus(false);
+}
+
+// A modal form takes the user's typing and clicks: input addressed to its controls (child
+// windows of the system) passes the modal loop's filter, input for other windows does not.
+TEST_F(Win32Forms, ModalFormTakesInputForItsControlsOnly) {
+  forms::Form other(layout());
+  ASSERT_TRUE(other.load());
+  forms::Form form(layout());
+  std::string typed;
+  form.on_click("ok", [&] { typed = form.text("name"); });
+  ASSERT_TRUE(form.load());
+  auto child = [](const forms::Form& f, const wchar_t* system_class) {
+    return FindWindowExW(reinterpret_cast<HWND>(f.handle()), nullptr, system_class, nullptr);
+  };
+  HWND edit = child(form, L"Edit"), other_edit = child(other, L"Edit"), ok = child(form, L"Button");
+  ASSERT_TRUE(edit != nullptr && other_edit != nullptr && ok != nullptr);
+  for (wchar_t c : std::wstring(L"ab")) {
+    PostMessageW(edit, WM_CHAR, c, 1);
+    PostMessageW(other_edit, WM_CHAR, c, 1);
+  }
+  PostMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(ok, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  PostMessageW(reinterpret_cast<HWND>(form.handle()), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(form.run_modal());
+  EXPECT_EQ(typed, "ab");
+  EXPECT_EQ(other.text("name"), "");
+}
+
+// A menu opened from a press (a double click on a list row) first ends that press: the window
+// holding the mouse gets WM_CANCELMODE and loses the capture, so the next click is a click.
+TEST_F(Win32Forms, MenuEndsThePressThatOpenedIt) {
+  namespace window = platform::window;
+  static int cancels = 0;
+  window::class_info info;
+  info.name = "Win32FormsPressHolder";
+  info.proc = [](window::handle h, unsigned m, window::wparam w, window::lparam l) {
+    if (m == WM_CANCELMODE) ++cancels;
+    return window::default_procedure(h, m, w, l);
+  };
+  ASSERT_TRUE(window::class_exists(info.name) || window::register_class(info));
+  window::create_params params;
+  params.class_name = info.name;
+  const window::handle holder = window::create(params);
+  window::set_capture(holder);
+  ASSERT_EQ(window::get_capture(), holder);
+  forms::testing::intercept_menus(true);
+  forms::Form form(layout());
+  ASSERT_TRUE(form.load());
+  form.popup_menu(utf8_to_gbk("操作"));
+  forms::testing::intercept_menus(false);
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(window::get_capture(), 0u);
+  window::destroy(holder);
 }

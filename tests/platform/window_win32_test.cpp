@@ -124,7 +124,9 @@ TEST_F(Win32Window, TimersFireTheirRoutineOrTheProcedure) {
   window::destroy(h);
 }
 
-TEST_F(Win32Window, ModalLoopDropsInputForOtherWindows) {
+// Input for other windows is dropped while the modal window is up; what is queued behind the
+// message that closes it stays for the loop outside.
+TEST_F(Win32Window, ModalLoopDropsInputForOtherWindowsUntilItEnds) {
   const window::handle modal = make("modal");
   const window::handle other = make("other");
   seen.clear();
@@ -132,8 +134,13 @@ TEST_F(Win32Window, ModalLoopDropsInputForOtherWindows) {
   window::post(other, window::WM_USER, 0, 0);
   window::post(modal, window::WM_LBUTTONDOWN, 0, 0);
   window::post(modal, window::WM_CLOSE, 0, 0);
+  window::post(other, window::WM_LBUTTONDOWN, 1, 0);
   EXPECT_TRUE(window::run_modal(modal));
   EXPECT_EQ(kinds(), (std::vector<unsigned>{window::WM_USER, window::WM_LBUTTONDOWN, window::WM_DESTROY}));
+  window::pump();
+  ASSERT_EQ(kinds().size(), 4u);
+  EXPECT_EQ(seen.back().message, window::WM_LBUTTONDOWN);
+  EXPECT_EQ(seen.back().w, 1u);
   window::destroy(other);
 }
 

@@ -26,6 +26,17 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
   }
 }
 
+// A server just started (a cluster node still joining, say, on a loaded machine) may refuse
+// the first connections: it is given forty tries a quarter of a second apart. (No <chrono>:
+// this file is compiled to GBK, which <chrono>'s unit names do not survive.)
+community::ConnectionPtr connect_admin(const DatabaseServer& server) {
+  for (int attempt = 1;; ++attempt) {
+    auto connection = community::db_connect(server.host, server.user, server.password, "", server.port);
+    if (connection || attempt == 40) return connection;
+    usleep(250 * 1000);
+  }
+}
+
 std::string unique_name() {
   static std::atomic<int> counter{0};
   return "quenbo_t" + std::to_string(getpid()) + "_" + std::to_string(counter.fetch_add(1));
@@ -43,8 +54,7 @@ ScratchDatabase::ScratchDatabase(Contents contents)
   // The deployment account is named after the database: one per scratch database.
   server_.user = name_;
   server_.password = "member-" + name_;
-  admin_ =
-      community::db_connect(admin_server_.host, admin_server_.user, admin_server_.password, "", admin_server_.port);
+  admin_ = connect_admin(admin_server_);
   if (!admin_) {
     error_ = "the test database server on 127.0.0.1:" + std::to_string(admin_server_.port) +
              " does not answer; run the tests through scripts/test";

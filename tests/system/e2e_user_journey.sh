@@ -5,10 +5,12 @@
 # (a category click says so and lists nothing) and started again (the next click lists it); then
 # the database must hold exactly what they leave.
 #
-#   e2e_user_journey.sh [--browse-only] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR
+#   e2e_user_journey.sh [--browse-only] [--wine PREFIX] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR
 #
 # The arguments are the build's compiled-in deployment values; screenshots of every step and
-# the program's output go to ARTIFACT_DIR. --browse-only stops before 个人中心.
+# the program's output go to ARTIFACT_DIR. --browse-only stops before 个人中心. --wine runs a
+# Windows program under wine64 in a copy-on-write view of the Wine prefix PREFIX (made by
+# scripts/windows), with a Wine server of its own on the journey's screen.
 #
 # Runs in private network and mount namespaces when it can (its own 127.0.0.1 and /tmp, so the
 # compiled-in ports, the server's socket and the display are free). Exit 77 (skipped) only
@@ -17,16 +19,28 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 original_args=("$@")
-browse_only=0
-if [ "${1:-}" = --browse-only ]; then browse_only=1; shift; fi
-[ $# -eq 7 ] || { echo "usage: $0 PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR" >&2; exit 2; }
+browse_only=0 wine_prefix=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --browse-only) browse_only=1; shift ;;
+    --wine) wine_prefix=$(realpath "$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -eq 7 ] || { echo "usage: $0 [--browse-only] [--wine PREFIX] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR" >&2; exit 2; }
 program=$(realpath "$1") port=$2 db_user=$3 db_password=$4 site_id=$5 ip_page_url=$6
 artifacts=$(realpath -m "$7")
 
 for tool in Xvfb xdotool xclip import xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
-[ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
+wine=/usr/lib/wine/wine64
+if [ -n "$wine_prefix" ]; then
+  [ -x "$wine" ] || { echo "SKIP: wine64 is not installed"; exit 77; }
+  [ -f "$program" ] && [ -f "$wine_prefix/system.reg" ] || { echo "FAIL: no program at $program or no Wine prefix at $wine_prefix" >&2; exit 1; }
+else
+  [ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
+fi
 
 # Into namespaces of our own (root, or an unprivileged user namespace).
 if [ -z "${E2E_IN_NAMESPACE:-}" ] && command -v ip >/dev/null; then
@@ -59,6 +73,11 @@ started=()
 finish() {
   local status=$?
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do kill "${started[$i]}" 2>/dev/null || true; done
+  # The journey's own Wine server (its prefix view is private) and the helpers it started.
+  if [ -n "${own_wineserver:-}" ]; then
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    umount "$WINEPREFIX" 2>/dev/null || true
+  fi
   "$root/scripts/db" stop --dir "$db_dir" >/dev/null 2>&1 || true
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     cp "$db_dir/error.log" "$artifacts/" 2>/dev/null || true
@@ -115,6 +134,20 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
+# Wine: the prefix seen through an overlay, so the run changes nothing in it and its Wine
+# server (found by the prefix's inode) is its own, with its clipboard on this screen.
+if [ -n "$wine_prefix" ]; then
+  export WINEDEBUG=-all WINEPREFIX="$work/prefix"
+  mkdir -p "$WINEPREFIX" "$work/prefix-changes" "$work/prefix-work"
+  if mount -t overlay overlay -o "lowerdir=$wine_prefix,upperdir=$work/prefix-changes,workdir=$work/prefix-work" \
+       "$WINEPREFIX" 2>/dev/null; then
+    own_wineserver=1
+  else
+    echo "note: no overlay mount; running in the prefix $wine_prefix itself"
+    WINEPREFIX=$wine_prefix
+  fi
+fi
+
 # The program runs from a copy, so that the account it remembers stays in this run.
 mkdir -p "$work/bin" "$work/cwd"
 cp "$program" "$work/bin/"
@@ -152,8 +185,35 @@ new_window() {  # new_window KNOWN_IDS: wait for a visible window not in the lis
   return 1
 }
 window_gone() { ! xdotool search --onlyvisible --pid "$client" 2>/dev/null | grep -qx "$1"; }
+# Under Wine, the X window of a window with a caption holds the frame and caption Wine draws;
+# the journey's coordinates are client coordinates, so each such window gets the offset of its
+# client area, measured on the first one: a column of pixels from the top through the frame,
+# the caption (its most common colour) and into the client area.
+declare -A client_offset=()
+captioned() {  # captioned WINDOW
+  [ -n "$wine_prefix" ] || return 0
+  if [ -z "${wine_frame:-}" ]; then
+    local f_X f_Y f_WIDTH f_HEIGHT f_SCREEN f_WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/f_/')"
+    wine_frame=$(import -window root -crop "1x40+$((f_X + f_WIDTH * 3 / 5))+$f_Y" -depth 8 rgb:- 2>/dev/null | python3 -c '
+import sys
+d = sys.stdin.buffer.read()
+rows = [d[i:i + 3] for i in range(0, len(d) - 2, 3)]
+caption = max(set(rows[:30]), key=rows[:30].count)
+top = rows.index(caption)
+bottom = top
+while bottom < len(rows) and rows[bottom] == caption:
+    bottom += 1
+if 1 <= top <= 8 and 10 <= bottom - top <= 40:
+    print(top, bottom)')
+    [ -n "$wine_frame" ] || fail "no frame and caption found on Wine's window $1"
+  fi
+  client_offset[$1]=$wine_frame
+}
 click() {  # click WINDOW X Y [COUNT]
-  xdotool mousemove --window "$1" "$2" "$3" && sleep 0.2 && xdotool click --repeat "${4:-1}" --delay 80 1
+  local offset=(${client_offset[$1]:-0 0})
+  xdotool mousemove --window "$1" "$(($2 + offset[0]))" "$(($3 + offset[1]))" && sleep 0.2 &&
+    xdotool click --repeat "${4:-1}" --delay 80 1
   sleep 0.3
 }
 type_into() {  # type_into WINDOW X Y TEXT: click an edit box and type ASCII
@@ -172,7 +232,11 @@ answer_message_box() {  # answer_message_box KNOWN_IDS NAME
   wait_for 5 window_gone "$box" || fail "the message box for $2 did not close"
 }
 
-(cd "$work/cwd" && exec "$work/bin/$(basename "$program")") >"$artifacts/program.log" 2>&1 &
+if [ -n "$wine_prefix" ]; then
+  (cd "$work/cwd" && exec "$wine" "$work/bin/$(basename "$program")") >"$artifacts/program.log" 2>&1 &
+else
+  (cd "$work/cwd" && exec "$work/bin/$(basename "$program")") >"$artifacts/program.log" 2>&1 &
+fi
 client=$!
 started+=($client)
 
@@ -282,6 +346,7 @@ list_rows=$(rows_hash)
 click "$main" 306 70
 login=$(new_window "$known") || fail "个人中心 opened no log-in window"
 sleep 0.5
+captioned "$login"
 shot "login-window"
 known_login=$(visible_windows)
 
@@ -311,6 +376,7 @@ echo "ok: $account logged in"
 click "$main" 75 380
 transfer=$(new_window "$known") || fail "转账 opened no transfer window"
 sleep 0.5
+captioned "$transfer"
 known_transfer=$(visible_windows)
 type_into "$transfer" 124 20 demo
 type_into "$transfer" 124 54 1
@@ -330,6 +396,7 @@ title="E2E journey title" description="A resource submitted by the end-to-end te
 click "$main" 190 380
 submit=$(new_window "$known") || fail "投稿 opened no submission window"
 sleep 0.5
+captioned "$submit"
 known_submit=$(visible_windows)
 type_into "$submit" 156 28 "$title"
 type_into "$submit" 156 60 "$description"

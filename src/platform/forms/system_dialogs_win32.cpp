@@ -30,6 +30,13 @@ Interception& interception() {
   return instance;
 }
 
+// Before a menu or a message box takes the mouse: the window holding the capture gets
+// WM_CANCELMODE, so that a press it is tracking (the double click that opened the menu, say)
+// ends instead of swallowing the next click.
+void cancel_mouse_modes() {
+  if (const window::handle holder = window::get_capture()) window::send(holder, WM_CANCELMODE);
+}
+
 int show_menu(const MenuLayout& menu, window::handle owner) {
   HMENU popup = CreatePopupMenu();
   for (const MenuItemLayout& item : menu.items) {
@@ -56,11 +63,13 @@ bool message_box(std::string_view gbk_text, std::string_view gbk_title, MessageI
       return true;
     }
   }
+  cancel_mouse_modes();
   const UINT style = MB_OK | MB_TASKMODAL | (icon == MessageIcon::information ? MB_ICONINFORMATION : 0);
   return MessageBoxW(nullptr, wide(gbk_text).c_str(), wide(gbk_title).c_str(), style) != 0;
 }
 
 int detail::menu_choice(const MenuLayout& menu, window::handle owner) {
+  cancel_mouse_modes();
   const std::optional<int> answer = intercepted_menu_choice(menu);
   return checked_menu_choice(menu, answer ? *answer : show_menu(menu, owner));
 }

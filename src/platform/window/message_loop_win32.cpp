@@ -23,9 +23,18 @@ std::atomic<DWORD> loop_thread{0};  // the UI thread, once it has run a loop
 
 bool is_input(UINT message) { return (message >= 255 && message <= 263) || (message >= 512 && message <= 525); }
 
+// Whether input for a system window is input for the modal window: the window itself, one of
+// its controls (child windows) or a pop-up it owns, such as a drop-down control's list.
+bool belongs_to(HWND target, HWND modal) {
+  for (HWND top = GetAncestor(target, GA_ROOT); top != nullptr; top = GetWindow(top, GW_OWNER)) {
+    if (top == modal) return true;
+  }
+  return false;
+}
+
 // With a modal window, keyboard and mouse messages for other windows are dropped.
 bool dropped(const MSG& message, handle modal_window) {
-  if (modal_window == 0 || message.hwnd == nullptr || message.hwnd == hwnd(modal_window)) return false;
+  if (modal_window == 0 || message.hwnd == nullptr || belongs_to(message.hwnd, hwnd(modal_window))) return false;
   UINT kind = message.message;
   if (kind == kCarriedPost) kind = reinterpret_cast<const Carried*>(message.lParam)->message;
   if (!is_input(kind)) return false;
@@ -91,17 +100,25 @@ bool run_until(const std::function<bool()>& done, handle until_gone, handle moda
   if (!application::on_ui_thread()) return false;
   loop_thread = GetCurrentThreadId();
   loop_filter_scope scope(modal_window);
+  auto finished = [&] { return (done && done()) || (until_gone != 0 && !exists(until_gone)); };
   MSG message;
   for (;;) {
     if (quit_pending) return false;
-    if ((done && done()) || (until_gone != 0 && !exists(until_gone))) return true;
+    if (finished()) return true;
     if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
       quit_pending = true;
       return false;
     }
-    // One message at a time: a handler that posts again must not keep the loop from
-    // looking at done().
     handle_message(message, modal_window);
+    // The rest of the queue up to the loop's end only: input queued behind the message that
+    // closed the modal window is for the windows under it, not for this loop's filter.
+    while (!quit_pending && !finished() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit_pending = true;
+        return false;
+      }
+      handle_message(message, modal_window);
+    }
   }
 }
 

@@ -28,4 +28,10 @@ struct Carried {
 constexpr UINT kCarriedSend = WM_APP + 0x3F10;  // lparam: Carried* (sent)
 constexpr UINT kCarriedPost = WM_APP + 0x3F11;  // lparam: Carried* owned by the queue
 
+// A top-down 32-bit DIB section of the size (nullptr for an empty size); the caller deletes it.
+HBITMAP dib_section(int width, int height, void** bits);
+
+// Frees what the presentation keeps for a window that is being destroyed.
+void forget_presentation(handle window);
+
 }  // namespace platform::window::detail

@@ -1,49 +1,42 @@
-// Input state, cursors, icons, placement, styles, texts, regions and the presentation of
-// premultiplied ARGB buffers (UpdateLayeredWindow for layered windows, a DIB copy otherwise).
+// Input state, cursors, icons, placement, styles, texts and regions.
 #include "window_core_win32.h"
 
 #include "seams_win32.h"
 
 #include "platform/application.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace platform::window {
 
 using namespace detail;
 
-namespace {
-
-// A top-down 32-bit DIB section holding a copy of the pixels; the caller deletes it.
-HBITMAP dib_of(const pixel_view& picture, void** bits_out = nullptr) {
-  if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) return nullptr;
+HBITMAP detail::dib_section(int width, int height, void** bits) {
+  if (width <= 0 || height <= 0) return nullptr;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = -picture.height;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+namespace {
+
+// A DIB section holding a copy of the pixels; the caller deletes it.
+HBITMAP dib_of(const pixel_view& picture) {
+  if (picture.pixels == nullptr) return nullptr;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = dib_section(picture.width, picture.height, &bits);
   if (bitmap == nullptr) return nullptr;
   for (int y = 0; y < picture.height; ++y) {
     std::memcpy(static_cast<std::uint8_t*>(bits) + std::size_t(y) * picture.width * 4,
                 reinterpret_cast<const std::uint8_t*>(picture.pixels) + std::size_t(y) * picture.stride,
                 std::size_t(picture.width) * 4);
   }
-  if (bits_out != nullptr) *bits_out = bits;
   return bitmap;
-}
-
-// Straight (non-premultiplied) colour of a premultiplied pixel.
-std::uint32_t unpremultiplied(std::uint32_t p) {
-  const std::uint32_t a = p >> 24;
-  if (a == 0) return 0;
-  if (a == 255) return p;
-  auto channel = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-  return (a << 24) | (channel((p >> 16) & 255) << 16) | (channel((p >> 8) & 255) << 8) | channel(p & 255);
 }
 
 }  // namespace
@@ -238,7 +231,7 @@ std::string get_text(handle window) {
   return gbk(text.c_str());
 }
 
-// ---- Shape and presentation ------------------------------------------------------------------
+// ---- Shape ---------------------------------------------------------------------------------------
 
 bool set_region_round_rect(handle window, rect area, int corner_width, int corner_height) {
   // The system's region is in window coordinates; ours in client coordinates.
@@ -255,51 +248,5 @@ bool set_region_round_rect(handle window, rect area, int corner_width, int corne
 }
 
 bool clear_region(handle window) { return SetWindowRgn(hwnd(window), nullptr, TRUE); }
-
-// The whole buffer is handed over each time; the system composes only what changed.
-bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha, std::optional<rect> dirty) {
-  if ((GetWindowLongW(hwnd(window), GWL_EXSTYLE) & WS_EX_LAYERED) == 0) return false;
-  record_presentation(window, buffer, dirty, global_alpha, true);
-  HBITMAP bitmap = dib_of(buffer);
-  if (bitmap == nullptr) return false;
-  HDC memory = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  const rect outer = window_rect(window);
-  POINT position{outer.left, outer.top};
-  SIZE size{buffer.width, buffer.height};
-  POINT origin{0, 0};
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, global_alpha, AC_SRC_ALPHA};
-  const bool done = UpdateLayeredWindow(hwnd(window), nullptr, &position, &size, memory, &origin, 0, &blend, ULW_ALPHA);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
-  return done;
-}
-
-bool present_rect(handle window, const pixel_view& buffer, rect area) {
-  if ((GetWindowLongW(hwnd(window), GWL_EXSTYLE) & WS_EX_LAYERED) != 0) return present_layered(window, buffer, 255);
-  record_presentation(window, buffer, area, 255, false);
-  void* bits = nullptr;
-  HBITMAP bitmap = dib_of(buffer, &bits);
-  if (bitmap == nullptr) return false;
-  // An ordinary window shows the colours opaque.
-  auto* pixels = static_cast<std::uint32_t*>(bits);
-  for (std::size_t i = 0; i < std::size_t(buffer.width) * buffer.height; ++i) {
-    pixels[i] = unpremultiplied(pixels[i]) | 0xFF000000u;
-  }
-  HDC target = GetDC(hwnd(window));
-  HDC memory = CreateCompatibleDC(target);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  const bool done =
-      BitBlt(target, area.left, area.top, area.width(), area.height(), memory, area.left, area.top, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  ReleaseDC(hwnd(window), target);
-  DeleteObject(bitmap);
-  return done;
-}
-
-bool invalidate(handle window) { return InvalidateRect(hwnd(window), nullptr, FALSE); }
-bool update_now(handle window) { return UpdateWindow(hwnd(window)); }
 
 }  // namespace platform::window

@@ -122,6 +122,7 @@ LRESULT CALLBACK system_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
   if (message == WM_NCDESTROY) {
     timer_scheduler::instance().stop_all(h);
     forget_presentations(h);
+    forget_presentation(h);
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.windows.erase(h);
