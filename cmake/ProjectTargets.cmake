@@ -81,9 +81,6 @@ function(quenbo_test)
   if(T_LOCK)
     set(lock RESOURCE_LOCK ${T_LOCK})
   endif()
-  if(WIN32)
-    set(label windows)  # every test of the Windows build runs under Wine
-  endif()
   # Discovery hands the properties on as one flat list, so every value must be a single item:
   # a list value (two variables in ENVIRONMENT) would swallow the properties after it.
   gtest_discover_tests(${T_NAME}
@@ -93,4 +90,12 @@ function(quenbo_test)
                TIMEOUT ${T_TIMEOUT} ${lock}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "QUENBO_TEST_ARTIFACTS=set:${CMAKE_BINARY_DIR}/test-artifacts")
+  if(WIN32)
+    # Every test of the Windows build runs under Wine: label windows besides its own. Set once
+    # the discovered tests are known (their list variable), as discovery takes single values.
+    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake)
+    file(WRITE ${labels_file}
+         "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"windows;${label}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  endif()
 endfunction()

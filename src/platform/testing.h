@@ -94,6 +94,10 @@ void watch_beeps(std::function<void(unsigned type)> observer);
 // Replaces the work area (nullopt: the screen's own again).
 void set_work_area(std::optional<platform::window::rect> area);
 
+// Whether the program runs under Wine rather than on the system it stands in for (where a
+// test pins what Wine's libraries do differently).
+bool running_under_wine();
+
 // Forgets a pending quit request and resets the injected input state (keys, buttons), so
 // that tests do not leak into each other.
 void reset_input_and_loop();

@@ -7,8 +7,7 @@
 #include "dialogs/submit_window.h"
 #include "dialogs/transfer_window.h"
 #include "platform/forms.h"
-
-#include <stdlib.h>
+#include "support/scratch_directory.h"
 
 #include <filesystem>
 
@@ -23,8 +22,8 @@ class MemberPanelTest : public client_test::BrowserFixture {
 
   void SetUp() override {
     BrowserFixture::SetUp();
-    char pattern[] = "/tmp/member_panel_test.XXXXXX";
-    dir_ = ::mkdtemp(pattern);
+    dir_ = test_support::make_scratch_directory("member_panel_test");
+    ASSERT_FALSE(dir_.empty());
     platform::services::testing::set_program_directory(dir_);
     forms::testing::intercept_message_boxes(true);
     forms::testing::clear_recorded();

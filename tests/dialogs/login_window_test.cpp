@@ -163,7 +163,9 @@ TEST_F(LoginWindowTest, SuccessfulLogInRemembersTheAccountAndHandsOverToTheMainW
   EXPECT_EQ(config_lines(), (std::vector<std::string>{"[Config]", "account=alice6", "password=secret1"}));
   struct stat info {};
   ASSERT_EQ(::stat(platform::services::native_path(dialogs::remembered_account_file()).c_str(), &info), 0);
+#ifndef _WIN32  // Windows keeps who may read a file in its access lists, not in mode bits
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
 
   LoginWindow next(context());
   ASSERT_TRUE(next.load());

@@ -6,12 +6,11 @@
 #include "dialogs/member_context.h"
 #include "platform/forms.h"
 #include "platform/services.h"
+#include "support/scratch_directory.h"
 #include "support/statement_log.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -27,8 +26,8 @@ class MemberDialogsTest : public ::testing::Test {
     ASSERT_TRUE(db_.ok()) << db_.error();
     connection_ = db_.connect();
     ASSERT_NE(connection_, nullptr);
-    char pattern[] = "/tmp/member_dialogs_test.XXXXXX";
-    dir_ = ::mkdtemp(pattern);
+    dir_ = test_support::make_scratch_directory("member_dialogs_test");
+    ASSERT_FALSE(dir_.empty());
     platform::services::testing::set_program_directory(dir_);
     forms::testing::intercept_message_boxes(true);
     forms::testing::clear_recorded();

@@ -8,6 +8,7 @@
 #include "platform/forms.h"
 #include "platform/services.h"
 #include "platform/window.h"
+#include "scratch_directory.h"
 #include "update_signing.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,8 @@ inline bool pump_until(const std::function<bool()>& condition) {
 class UpdateWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/update_window_test.XXXXXX";
-    dir_ = ::mkdtemp(pattern);
+    dir_ = test_support::make_scratch_directory("update_window_test");
+    ASSERT_FALSE(dir_.empty());
     services::testing::set_program_directory(dir_);
     previous_cwd_ = fs::current_path();
     fs::current_path(dir_);

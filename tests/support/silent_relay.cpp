@@ -1,26 +1,24 @@
 #include "silent_relay.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "socket_compat.h"
 
 #include <vector>
 
 namespace test_support {
 namespace {
 
+using namespace sockets;
+
 // A connection to the server for a client; -1 when it cannot be made.
 int connect_to(const std::string& host, unsigned port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = new_socket(false);
   if (fd < 0) return -1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   if (::inet_pton(AF_INET, host == "localhost" ? "127.0.0.1" : host.c_str(), &address.sin_addr) != 1 ||
       ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
+    close_socket(fd);
     return -1;
   }
   return fd;
@@ -29,11 +27,11 @@ int connect_to(const std::string& host, unsigned port) {
 // Copies what is waiting on `from` to `to`; false when `from` was closed or failed.
 bool pass_on(int from, int to, bool silent) {
   char buffer[16384];
-  const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
+  const ssize got = ::recv(from, buffer, sizeof buffer, 0);
   if (got <= 0) return false;
   if (silent || to < 0) return true;  // taken and dropped
-  for (ssize_t sent = 0; sent < got;) {
-    const ssize_t n = ::send(to, buffer + sent, static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
+  for (ssize sent = 0; sent < got;) {
+    const ssize n = ::send(to, buffer + sent, got - sent, kNoSignal);
     if (n <= 0) return false;
     sent += n;
   }
@@ -49,14 +47,14 @@ struct Pair {
 
 SilentRelay::SilentRelay(std::string server_host, unsigned server_port)
     : server_host_(std::move(server_host)), server_port_(server_port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = sockets::new_socket(false);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) sockets::close_socket(fd);
     return;
   }
   listen_fd_ = fd;
@@ -67,27 +65,27 @@ SilentRelay::SilentRelay(std::string server_host, unsigned server_port)
 SilentRelay::~SilentRelay() {
   stopping_ = true;
   if (thread_.joinable()) thread_.join();
-  if (listen_fd_ >= 0) ::close(listen_fd_);
+  if (listen_fd_ >= 0) sockets::close_socket(listen_fd_);
 }
 
 void SilentRelay::serve() {
   std::vector<Pair> pairs;
   auto close_pair = [](Pair& pair) {
-    ::close(pair.client);
-    if (pair.server >= 0) ::close(pair.server);
+    sockets::close_socket(pair.client);
+    if (pair.server >= 0) sockets::close_socket(pair.server);
     pair = {};
   };
   while (!stopping_) {
-    std::vector<pollfd> polled{{listen_fd_, POLLIN, 0}};
+    std::vector<pollfd> polled{sockets::read_interest(listen_fd_)};
     for (const Pair& pair : pairs) {
-      polled.push_back({pair.client, POLLIN, 0});
-      polled.push_back({pair.server, POLLIN, 0});  // a negative descriptor is left out by poll
+      polled.push_back(sockets::read_interest(pair.client));
+      polled.push_back(sockets::read_interest(pair.server));  // a negative descriptor is left out by poll
     }
-    if (::poll(polled.data(), polled.size(), 50) <= 0) continue;
+    if (sockets::poll_sockets(polled.data(), polled.size(), 50) <= 0) continue;
     // Only the pairs that were polled have events; one accepted now waits for the next turn.
     const std::size_t polled_pairs = pairs.size();
     if (polled[0].revents & POLLIN) {
-      const int client = ::accept(listen_fd_, nullptr, nullptr);
+      const int client = sockets::accept_socket(listen_fd_);
       if (client >= 0) pairs.push_back({client, silent_ ? -1 : connect_to(server_host_, server_port_)});
     }
     for (std::size_t i = 0; i < polled_pairs; ++i) {

@@ -39,8 +39,52 @@ Brush Brush::solid(Argb colour) {
   return b;
 }
 
+namespace {
+
+// GDI+ makes no linear gradient that clamps. Along a horizontal or vertical axis the clamp is
+// the same gradient over a rectangle stretched far both ways, its colours held constant
+// outside the given band; the diagonal modes tile instead (the same inside the rectangle).
+std::shared_ptr<Brush::Impl> clamped_linear(const RectF& rect, Argb from, Argb to, LinearMode mode) {
+  const bool horizontal = mode == LinearMode::horizontal;
+  if (!horizontal && mode != LinearMode::vertical) {
+    Gdiplus::RectF r = to_gp(rect);
+    Gdiplus::GpLineGradient* line = nullptr;
+    gp::GdipCreateLineBrushFromRect(&r, from, to, static_cast<Gdiplus::LinearGradientMode>(int(mode)),
+                                    Gdiplus::WrapModeTile, &line);
+    return line_or_solid(line, from);
+  }
+  constexpr float reach = 65536.0f;
+  RectF wide = rect;
+  if (horizontal) {
+    wide.x -= reach;
+    wide.width += 2 * reach;
+  } else {
+    wide.y -= reach;
+    wide.height += 2 * reach;
+  }
+  Gdiplus::RectF r = to_gp(wide);
+  Gdiplus::GpLineGradient* line = nullptr;
+  gp::GdipCreateLineBrushFromRect(&r, from, to, static_cast<Gdiplus::LinearGradientMode>(int(mode)),
+                                  Gdiplus::WrapModeTile, &line);
+  if (line != nullptr) {
+    const float length = horizontal ? wide.width : wide.height;
+    const float band = horizontal ? rect.width : rect.height;
+    Gdiplus::ARGB colours[4] = {from, from, to, to};
+    float positions[4] = {0.0f, reach / length, (reach + band) / length, 1.0f};
+    gp::GdipSetLinePresetBlend(line, colours, positions, 4);
+  }
+  return line_or_solid(line, from);
+}
+
+}  // namespace
+
 Brush Brush::linear(const RectF& rect, Argb from, Argb to, LinearMode mode, WrapMode wrap) {
   if (!within_drawing_range(rect) || rect.empty()) return solid(from);
+  if (wrap == WrapMode::clamp) {
+    Brush b;
+    b.impl_ = clamped_linear(rect, from, to, mode);
+    return b;
+  }
   Gdiplus::RectF r = to_gp(rect);
   Gdiplus::GpLineGradient* line = nullptr;
   gp::GdipCreateLineBrushFromRect(&r, from, to, static_cast<Gdiplus::LinearGradientMode>(int(mode)), wrap_of(wrap),

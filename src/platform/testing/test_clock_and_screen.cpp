@@ -1,8 +1,7 @@
-// The manual clock, the fake work area, the busy cursor and resetting state between tests.
+// The fake work area, the busy cursor and resetting state between tests.
 #include "platform/testing.h"
 
 #include "sound.h"
-#include "timer_scheduler.h"
 #include "ui_state.h"
 
 #include <QCursor>
@@ -16,17 +15,7 @@ namespace platform::testing {
 
 namespace wd = platform::window::detail;
 
-void use_manual_clock(bool manual) {
-  wd::set_manual_clock(manual);
-  wd::timer_scheduler::instance().rearm();
-}
-
-void advance_clock(unsigned ms) {
-  if (!wd::manual_clock()) return;
-  wd::timer_scheduler::instance().advance(ms);
-}
-
-void watch_beeps(std::function<void(unsigned type)> observer) { wd::beep_observer() = std::move(observer); }
+bool running_under_wine() { return false; }
 
 bool busy_cursor_shown() {
   const QCursor* cursor = QGuiApplication::overrideCursor();

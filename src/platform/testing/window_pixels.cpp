@@ -1,4 +1,4 @@
-// Reading back what windows show and saving it as PNG.
+// Reading back what windows show.
 #include "platform/testing.h"
 
 #include "presentation.h"
@@ -7,26 +7,17 @@
 #include "window_record.h"
 #include "window_widget.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
-#include <cstdlib>
 #include <utility>
 
 namespace platform::testing {
 namespace {
 
 namespace pw = platform::window;
-
-QImage to_qimage(const pw::pixel_image& image) {
-  if (image.width <= 0 || image.height <= 0) return {};
-  QImage wrapped(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height, image.width * 4,
-                 QImage::Format_ARGB32_Premultiplied);
-  return wrapped.copy();
-}
 
 bool has_child_widgets(const QWidget& widget) {
   for (const QObject* child : widget.children()) {
@@ -79,21 +70,6 @@ pw::pixel_image screen_pixels(handle window) {
   auto record = pw::detail::ui_record(window);
   if (!record || !record->widget || record->widget->screen() == nullptr) return {};
   return pw::qt_bridge::pixels_of(record->widget->screen()->grabWindow(record->widget->winId()).toImage());
-}
-
-bool save_png(const pw::pixel_image& image, const std::string& path) {
-  const QImage q = to_qimage(image);
-  return !q.isNull() && q.convertToFormat(QImage::Format_ARGB32).save(QString::fromStdString(path), "PNG");
-}
-
-std::string save_window_png(handle window, std::string_view name) {
-  const char* env = std::getenv("QUENBO_TEST_ARTIFACTS");
-  const QString dir =
-      env != nullptr && *env != '\0' ? QString::fromUtf8(env) : QDir::tempPath() + "/quenbo-test-artifacts";
-  if (!QDir().mkpath(dir)) return {};
-  const std::string path =
-      (dir + "/" + QString::fromUtf8(name.data(), static_cast<int>(name.size())) + ".png").toStdString();
-  return save_png(grab(window), path) ? path : std::string();
 }
 
 }  // namespace platform::testing

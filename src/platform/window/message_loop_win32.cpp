@@ -2,12 +2,14 @@
 // and timers, on the system's queue.
 #include "window_core_win32.h"
 
+#include "timer_scheduler.h"
+
 #include "platform/application.h"
 
+#include <algorithm>
 #include <atomic>
-#include <map>
-#include <memory>
-#include <mutex>
+#include <cstdint>
+#include <vector>
 
 namespace platform::window {
 
@@ -40,24 +42,43 @@ bool dropped(const MSG& message, handle modal_window) {
   return true;
 }
 
+// A message pump() posts behind the pending ones (lparam: its number).
+constexpr UINT kPumpMark = WM_APP + 0x3F12;
+std::uint64_t last_pump_mark = 0;
+std::uint64_t passed_pump_mark = 0;
+// Bounds the input and paints one pump() takes after the posted messages.
+constexpr int most_per_pump = 256;
+
 void handle_message(MSG& message, handle modal_window) {
+  if (message.hwnd == nullptr && message.message == kPumpMark) {
+    passed_pump_mark = std::max<std::uint64_t>(passed_pump_mark, static_cast<std::uint64_t>(message.lParam));
+    return;
+  }
   if (dropped(message, modal_window)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }
 
-std::mutex timer_mutex;
-std::map<std::pair<handle, std::uintptr_t>, timer_routine> routines;
+// The filters of the running loops, innermost last: each loop's modal window or 0.
+std::vector<handle> loop_filters;
 
-void CALLBACK timer_procedure(HWND window, UINT, UINT_PTR id, DWORD tick) {
-  timer_routine routine;
-  {
-    std::lock_guard lock(timer_mutex);
-    auto found = routines.find({handle_of(window), id});
-    if (found == routines.end()) return;
-    routine = found->second;
-  }
-  routine(handle_of(window), WM_TIMER, id, tick);
+class loop_filter_scope {
+ public:
+  explicit loop_filter_scope(handle modal) { loop_filters.push_back(modal); }
+  ~loop_filter_scope() { loop_filters.pop_back(); }
+  loop_filter_scope(const loop_filter_scope&) = delete;
+  loop_filter_scope& operator=(const loop_filter_scope&) = delete;
+};
+
+// The scheduler's one loop timer is a thread timer: its WM_TIMER is dispatched by any loop
+// of the thread, the system's own modal loops included.
+UINT_PTR loop_timer = 0;
+
+void CALLBACK loop_timer_procedure(HWND, UINT, UINT_PTR, DWORD) { timer_scheduler::instance().fire_due(); }
+
+// With the manual clock, timers fire whenever the loop is pumped.
+void fire_manual_timers() {
+  if (manual_clock()) timer_scheduler::instance().fire_due();
 }
 
 }  // namespace
@@ -65,6 +86,7 @@ void CALLBACK timer_procedure(HWND window, UINT, UINT_PTR id, DWORD tick) {
 int run() {
   if (!application::on_ui_thread()) return 0;
   loop_thread = GetCurrentThreadId();
+  loop_filter_scope scope(0);
   MSG message;
   while (!quit_pending) {
     if (GetMessageW(&message, nullptr, 0, 0) <= 0) break;
@@ -77,6 +99,7 @@ int run() {
 bool run_until(const std::function<bool()>& done, handle until_gone, handle modal_window) {
   if (!application::on_ui_thread()) return false;
   loop_thread = GetCurrentThreadId();
+  loop_filter_scope scope(modal_window);
   auto finished = [&] { return (done && done()) || (until_gone != 0 && !exists(until_gone)); };
   MSG message;
   for (;;) {
@@ -101,16 +124,28 @@ bool run_until(const std::function<bool()>& done, handle until_gone, handle moda
 
 bool run_modal(handle window) { return run_until({}, window, window); }
 
+// Processes what is pending now: the posted messages up to a mark posted behind them (what
+// handlers post meanwhile waits for the next turn, so a handler that posts again cannot keep
+// the pump going), then the pending input and paints. Marks are numbered, so that a nested
+// pump that takes an outer pump's mark tells it so.
 void pump() {
   if (!application::on_ui_thread()) return;
+  const std::uint64_t mark = ++last_pump_mark;
+  PostThreadMessageW(GetCurrentThreadId(), kPumpMark, 0, static_cast<LPARAM>(mark));
+  const handle filter = loop_filters.empty() ? 0 : loop_filters.back();
   MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (passed_pump_mark < mark && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       quit_pending = true;
       return;
     }
-    handle_message(message, 0);
+    handle_message(message, filter);
   }
+  for (int i = 0; i < most_per_pump && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_PAINT);
+       ++i) {
+    handle_message(message, filter);
+  }
+  timer_scheduler::instance().fire_due();  // due timers, by either clock
 }
 
 namespace {
@@ -148,13 +183,16 @@ bool wait_until(const std::function<bool()>& done) {
     // after a short while instead.
     MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_PAINT | QS_TIMER | QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
     run_paints_and_timers();
+    fire_manual_timers();
   }
   if (busy) SetCursor(previous_cursor);
   return true;
 }
 
 void keep_alive() {
-  if (application::on_ui_thread()) run_paints_and_timers();
+  if (!application::on_ui_thread()) return;
+  run_paints_and_timers();
+  fire_manual_timers();
 }
 
 void wake() {
@@ -170,31 +208,25 @@ void post_quit(int code) {
 
 bool quit_requested() { return quit_pending; }
 
-std::uintptr_t set_timer(handle window, std::uintptr_t id, unsigned interval_ms, timer_routine routine) {
-  if (!application::on_ui_thread() || (window == 0 && !routine) || (window != 0 && !exists(window))) return 0;
-  const UINT interval = interval_ms < 1 ? 1 : interval_ms;
-  std::lock_guard lock(timer_mutex);
-  const UINT_PTR made = SetTimer(hwnd(window), window == 0 ? 0 : id, interval, routine ? timer_procedure : nullptr);
-  if (made == 0) return 0;
-  const std::uintptr_t timer_id = window == 0 ? made : id;
-  if (routine) {
-    routines[{window, timer_id}] = std::move(routine);
-  } else {
-    routines.erase({window, timer_id});
-  }
-  return timer_id;
-}
-
-bool kill_timer(handle window, std::uintptr_t id) {
-  {
-    std::lock_guard lock(timer_mutex);
-    routines.erase({window, id});
-  }
-  return KillTimer(hwnd(window), id);
-}
-
-std::uint32_t tick_count() { return GetTickCount(); }
-
-void sleep(unsigned ms) { Sleep(ms); }
-
 }  // namespace platform::window
+
+namespace platform::window::detail {
+
+void arm_loop_timer(int delay_ms) {
+  if (delay_ms < 0) {
+    if (loop_timer != 0) KillTimer(nullptr, loop_timer);
+    loop_timer = 0;
+    return;
+  }
+  loop_timer = SetTimer(nullptr, loop_timer, static_cast<UINT>(delay_ms < 1 ? 1 : delay_ms), loop_timer_procedure);
+}
+
+bool input_allowed(handle window) {
+  const handle modal = loop_filters.empty() ? 0 : loop_filters.back();
+  return modal == 0 || modal == window;
+}
+
+// Used by the test seams to start each test with a clean loop.
+void reset_quit() { quit_pending = false; }
+
+}  // namespace platform::window::detail

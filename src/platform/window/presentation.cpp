@@ -1,6 +1,8 @@
 // Window regions and the presentation of back buffers.
 #include "presentation.h"
 
+#include "global_alpha.h"
+
 #include "event_loop.h"
 #include "ui_state.h"
 #include "window_widget.h"
@@ -185,15 +187,10 @@ namespace platform::window::detail {
 QImage presented_image(const window_record& record) {
   QImage image = record.surface.copy();
   if (image.isNull()) return image;
-  if (record.layered() && record.global_alpha != 255) {
-    const std::uint32_t a = record.global_alpha;
+  if (record.layered()) {
     for (int y = 0; y < image.height(); ++y) {
-      auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
-        const std::uint32_t p = line[x];
-        auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        line[x] = scale(p >> 24) << 24 | scale((p >> 16) & 0xFF) << 16 | scale((p >> 8) & 0xFF) << 8 | scale(p & 0xFF);
-      }
+      scale_by_global_alpha(reinterpret_cast<std::uint32_t*>(image.scanLine(y)), std::size_t(image.width()),
+                            record.global_alpha);
     }
   }
   std::optional<QRegion> shown = record.region;

@@ -2,6 +2,8 @@
 // update, ordinary windows by copying a rectangle onto their client area.
 #include "window_core_win32.h"
 
+#include "seams_win32.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -120,6 +122,7 @@ void detail::forget_presentation(handle window) {
 
 bool present_layered(handle window, const pixel_view& buffer, std::uint8_t global_alpha, std::optional<rect> dirty) {
   if (!is_layered(window) || !valid(buffer)) return false;
+  record_presentation(window, buffer, dirty, global_alpha, true);
   std::lock_guard lock(surfaces_mutex);
   Surface& surface = surfaces[window];
   const bool same_size = surface.bitmap != nullptr && surface.width == buffer.width && surface.height == buffer.height;
@@ -149,6 +152,7 @@ bool present_rect(handle window, const pixel_view& buffer, rect area) {
     }
     return present_layered(window, buffer, shown_alpha, area);
   }
+  record_presentation(window, buffer, area, 255, false);
   const RECT r{std::max(0, area.left), std::max(0, area.top), std::min(buffer.width, area.right),
                std::min(buffer.height, area.bottom)};
   if (r.left >= r.right || r.top >= r.bottom) return true;

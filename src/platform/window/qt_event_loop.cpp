@@ -1,5 +1,6 @@
 #include "qt_event_loop.h"
 
+#include "timer_scheduler.h"
 #include "ui_state.h"
 #include "widget_graveyard.h"
 
@@ -65,6 +66,15 @@ void qt_event_loop::arm_timer(int delay_ms) {
 }
 
 void qt_event_loop::set_timer_handler(std::function<void()> on_timer) { on_timer_ = std::move(on_timer); }
+
+void arm_loop_timer(int delay_ms) {
+  static const bool handler_set = [] {
+    ui_loop().set_timer_handler([] { timer_scheduler::instance().fire_due(); });
+    return true;
+  }();
+  (void)handler_set;
+  ui_loop().arm_timer(delay_ms);
+}
 
 event_loop& ui_loop() {
   static qt_event_loop loop;

@@ -1,8 +1,6 @@
 #include "timer_scheduler.h"
 
-#include "event_loop.h"
-#include "ui_state.h"
-#include "window_record.h"
+#include "procedure_call.h"
 
 #include "platform/application.h"
 
@@ -16,9 +14,7 @@ timer_scheduler& timer_scheduler::instance() {
   return scheduler;
 }
 
-timer_scheduler::timer_scheduler() {
-  ui_loop().set_timer_handler([this] { fire_due(); });
-}
+timer_scheduler::timer_scheduler() = default;
 
 std::vector<timer_scheduler::timer>::iterator timer_scheduler::find(handle window, std::uintptr_t id) {
   return std::find_if(timers_.begin(), timers_.end(), [&](const timer& t) { return t.window == window && t.id == id; });
@@ -31,7 +27,7 @@ std::uint64_t timer_scheduler::earliest_due() const {
 }
 
 std::uintptr_t timer_scheduler::start(handle window, std::uintptr_t id, unsigned interval_ms, timer_routine routine) {
-  if (window != 0 && !ui_record(window)) return 0;
+  if (window != 0 && !exists(window)) return 0;
   if (window == 0) {
     if (!routine) return 0;
     if (id == 0 || find(0, id) == timers_.end()) id = ++next_free_id_;
@@ -107,13 +103,13 @@ void timer_scheduler::advance(unsigned ms) {
 
 void timer_scheduler::rearm() {
   if (manual_clock() || timers_.empty()) {
-    ui_loop().arm_timer(-1);
+    arm_loop_timer(-1);
     return;
   }
   const std::uint64_t next = earliest_due();
   const std::uint64_t now = clock_now();
   const std::uint64_t delay = next > now ? next - now : 0;
-  ui_loop().arm_timer(static_cast<int>(std::min<std::uint64_t>(delay, 1u << 30)));
+  arm_loop_timer(static_cast<int>(std::min<std::uint64_t>(delay, 1u << 30)));
 }
 
 }  // namespace platform::window::detail

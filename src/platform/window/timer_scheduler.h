@@ -44,6 +44,10 @@ class timer_scheduler {
   std::uintptr_t next_free_id_ = 0x7FFF0000;
 };
 
+// Each backend's one loop timer: fire_due() of the scheduler runs on the UI thread after
+// delay_ms (replacing an earlier arming); a negative delay disarms it.
+void arm_loop_timer(int delay_ms);
+
 // The clock behind tick_count(): milliseconds since start, or the manual test clock.
 std::uint64_t clock_now();
 void set_manual_clock(bool manual);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "procedure_call.h"
 
 #include <array>
 #include <functional>
@@ -56,9 +57,6 @@ inline bool input_held() { return state().input_holds > 0; }
 
 // Whether the innermost running loop lets input for the window through.
 bool input_allowed(handle window);
-
-// Calls the window's procedure on the UI thread; 0 when the window does not exist.
-result call_window(handle window, unsigned message, wparam w, lparam l);
 
 // For a window going away: passes activation to its owner when that is visible (else to no
 // window) and takes the keyboard focus from it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "procedure_call.h"
 
 #include <windows.h>
 
@@ -26,9 +27,6 @@ struct Carried {
 };
 constexpr UINT kCarriedSend = WM_APP + 0x3F10;  // lparam: Carried* (sent)
 constexpr UINT kCarriedPost = WM_APP + 0x3F11;  // lparam: Carried* owned by the queue
-
-// The window's procedure called with a message of our form (0 when the window is gone).
-result call_window(handle window, unsigned message, wparam w, lparam l);
 
 // A top-down 32-bit DIB section of the size (nullptr for an empty size); the caller deletes it.
 HBITMAP dib_section(int width, int height, void** bits);

@@ -1,6 +1,8 @@
 // Input state, cursors, icons, placement, styles, texts and regions.
 #include "window_core_win32.h"
 
+#include "seams_win32.h"
+
 #include "platform/application.h"
 
 #include <cstring>
@@ -42,15 +44,25 @@ HBITMAP dib_of(const pixel_view& picture) {
 // ---- Input state -----------------------------------------------------------------------------
 
 handle set_capture(handle window) { return handle_of(SetCapture(hwnd(window))); }
-bool release_capture() { return ReleaseCapture(); }
+
+bool release_capture() {
+  const handle previous = get_capture();
+  const bool released = ReleaseCapture();
+  if (injected_cursor() && previous != 0) check_injected_leave_after_capture(previous);
+  return released;
+}
+
 handle get_capture() { return handle_of(GetCapture()); }
 
+// Injected mouse input (the test seams) stands for the pointer: tracking then follows it.
 bool track_mouse_leave(handle window) {
+  if (injected_cursor()) return exists(window) && track_injected_leave(window, true);
   TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd(window), 0};
   return TrackMouseEvent(&track);
 }
 
 bool cancel_mouse_leave(handle window) {
+  if (injected_cursor()) return exists(window) && track_injected_leave(window, false);
   TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, hwnd(window), 0};
   return TrackMouseEvent(&track);
 }
@@ -65,6 +77,7 @@ handle get_foreground() { return handle_of(GetForegroundWindow()); }
 bool key_down(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
 
 point cursor_position() {
+  if (injected_cursor()) return *injected_cursor();
   POINT p{};
   GetCursorPos(&p);
   return {p.x, p.y};
@@ -199,6 +212,7 @@ point screen_to_client(handle window, point p) {
 }
 
 rect work_area() {
+  if (fake_work_area()) return *fake_work_area();
   RECT r{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
   return {r.left, r.top, r.right, r.bottom};

@@ -4,6 +4,9 @@
 // structures) and calls the window's own procedure.
 #include "window_core_win32.h"
 
+#include "seams_win32.h"
+#include "timer_scheduler.h"
+
 #include "platform/application.h"
 #include "platform/text.h"
 
@@ -117,6 +120,8 @@ LRESULT CALLBACK system_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
   const result translated = call_translated(h, message, w, l, handled);
   result answer = handled ? translated : call_window(h, message, w, l);
   if (message == WM_NCDESTROY) {
+    timer_scheduler::instance().stop_all(h);
+    forget_presentations(h);
     forget_presentation(h);
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
@@ -274,6 +279,9 @@ result default_procedure(handle window, unsigned message, wparam w, lparam l) {
       if (l != 0) send_move_and_size(window, *reinterpret_cast<const window_pos*>(l));
       return 0;
     case WM_NCHITTEST: return IsWindow(h) ? DefWindowProcW(h, message, w, l) : HTCLIENT;
+    case WM_NCLBUTTONDOWN:
+      if (start_injected_move_size(window, w)) return 0;
+      return DefWindowProcW(h, message, w, l);
     default: return DefWindowProcW(h, message, w, l);
   }
 }

@@ -2,6 +2,7 @@
 #include "dui/core/drawing.h"
 
 #include "dui/core/framework.h"
+#include "platform/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,9 @@ TEST_F(DrawingTest, GlowAndOutlineDrawAHaloInTheEffectColour) {
 }
 
 TEST_F(DrawingTest, GivenEffectColourIsUsed) {
+  if (platform::testing::running_under_wine()) {
+    GTEST_SKIP() << "Wine's GDI+ leaves every anti-aliased glyph pixel short of full cover: no halo pixel is opaque";
+  }
   gfx::StringFormat format;
   gfx::Bitmap bitmap(80, 30);
   gfx::Graphics graphics(bitmap);

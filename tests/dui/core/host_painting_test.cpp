@@ -108,7 +108,9 @@ TEST_F(HostPaintingTest, AMovingControlReachesTheLayeredWindowAsTheAreaItChanged
   const auto moved = pt::presented_pixels(window);
   host->set_background(std::nullopt, std::nullopt, dui::background_mode::present);
   pump();
+#ifndef _WIN32  // Windows composes layered windows: they are never cut to their opaque pixels
   EXPECT_EQ(pt::shape_count(window), shapes + 1);
+#endif
   EXPECT_EQ(pt::presented_pixels(window).pixels, moved.pixels);
 }
 
