@@ -81,6 +81,15 @@ function(quenbo_test)
   if(T_LOCK)
     set(lock RESOURCE_LOCK ${T_LOCK})
   endif()
+  if(WIN32)
+    # Under Wine every process start costs seconds: each test program runs once, all its cases
+    # in one process (GoogleTest's output names a failing case), labelled windows besides its own.
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    math(EXPR program_timeout "${T_TIMEOUT} * 4")
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "windows;${label}" TIMEOUT ${program_timeout} ${lock}
+                         ENVIRONMENT "QUENBO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts")
+    return()
+  endif()
   # Discovery hands the properties on as one flat list, so every value must be a single item:
   # a list value (two variables in ENVIRONMENT) would swallow the properties after it.
   gtest_discover_tests(${T_NAME}
@@ -90,12 +99,4 @@ function(quenbo_test)
                TIMEOUT ${T_TIMEOUT} ${lock}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "QUENBO_TEST_ARTIFACTS=set:${CMAKE_BINARY_DIR}/test-artifacts")
-  if(WIN32)
-    # Every test of the Windows build runs under Wine: label windows besides its own. Set once
-    # the discovered tests are known (their list variable), as discovery takes single values.
-    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake)
-    file(WRITE ${labels_file}
-         "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"windows;${label}\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
-  endif()
 endfunction()
