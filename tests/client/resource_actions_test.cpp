@@ -158,10 +158,6 @@ TEST_F(ResourceActions, QuotesInNamesReachTheServerEscaped) {
 // Readers opening the same publisher's resource at once, each on a connection of its own, as
 // separate clients would: every coin paid arrives.
 TEST_F(ResourceActions, ConcurrentChargesNeitherCreateNorLoseCoins) {
-#ifdef _WIN32
-  GTEST_SKIP() << "mingw-w64 runs thread_local destructors after freeing the thread's emulated storage: a "
-                  "worker's connection table corrupts the heap when the worker ends";
-#endif
   constexpr int kReaders = 4;
   constexpr int kOpens = 3;
   std::string accounts;

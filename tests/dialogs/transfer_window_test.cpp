@@ -156,10 +156,6 @@ TEST_F(TransferWindowTest, WithoutAConnectionTheServerFailureIsReported) {
 // Two members sending coins to each other at the same time on connections of their own: each
 // finished transfer costs exactly its fee, whatever the interleaving.
 TEST_F(TransferWindowTest, ConcurrentTransfersNeitherCreateNorLoseCoins) {
-#ifdef _WIN32
-  GTEST_SKIP() << "mingw-w64 runs thread_local destructors after freeing the thread's emulated storage: a "
-                  "worker's connection table corrupts the heap when the worker ends";
-#endif
   add_member("alice1", "secret1", 1000);
   add_member("bob1", "secret1", 1000);
   std::atomic<int> done{0};

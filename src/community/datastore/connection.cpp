@@ -4,6 +4,7 @@
 #include <errmsg.h>
 
 #include <atomic>
+#include <thread>
 #include <unordered_map>
 
 namespace community {
@@ -27,29 +28,65 @@ struct ThreadSlot {
   RecordSetPtr result;
   unsigned error = 0;
 };
-// Whether this thread's slot table exists yet or still: a static object that uses or releases a
-// connection at process exit comes after the thread's own objects are gone. A plain value
-// outlives them.
-enum class TableState { unborn, alive, gone };
-thread_local TableState t_slots_state = TableState::unborn;
-struct SlotTable : std::unordered_map<std::uint64_t, ThreadSlot> {
-  SlotTable() { t_slots_state = TableState::alive; }
-  ~SlotTable() { t_slots_state = TableState::gone; }
+// Every thread's slots, by connection serial, in one table under a lock rather than in
+// thread_local objects: mingw-w64 runs the destructors of thread_local objects after it has
+// freed the thread's storage, so a table destroyed there writes freed memory. The table itself
+// is never destroyed: a static object may use or release a connection at process exit. Only a
+// thread itself adds, changes or removes its own slots, and the table's nodes do not move, so a
+// thread keeps using its slot after the lock is released.
+using ThreadSlots = std::unordered_map<std::uint64_t, ThreadSlot>;
+struct SlotTable {
+  std::mutex mutex;
+  std::unordered_map<std::thread::id, ThreadSlots> threads;
 };
-thread_local SlotTable t_slots;
-
-// This thread's slot for the connection; once the thread's table is gone, a spare slot (left
-// allocated on purpose: nothing may be destroyed that late).
-ThreadSlot& slot_for(const Connection* connection) {
-  if (t_slots_state != TableState::gone) return t_slots[connection->serial];
-  static ThreadSlot* const spare = new ThreadSlot();
-  return *spare;
+SlotTable& slot_table() {
+  static auto* const table = new SlotTable();
+  return *table;
 }
 
+// Drops the ending thread's slots (their results go outside the lock).
+void release_thread_slots() {
+  ThreadSlots released;
+  SlotTable& table = slot_table();
+  std::lock_guard lock(table.mutex);
+  const auto it = table.threads.find(std::this_thread::get_id());
+  if (it == table.threads.end()) return;
+  released.swap(it->second);
+  table.threads.erase(it);
+}
+
+// Releases the thread's slots when the thread ends. Its destructor reads nothing of the
+// object, which may already be freed (see above).
+struct ThreadSlotsRelease {
+  bool armed = false;
+  ThreadSlotsRelease() = default;
+  ThreadSlotsRelease(const ThreadSlotsRelease&) = delete;
+  ThreadSlotsRelease& operator=(const ThreadSlotsRelease&) = delete;
+  ~ThreadSlotsRelease() { release_thread_slots(); }
+};
+thread_local ThreadSlotsRelease t_release_slots;
+
+ThreadSlots* this_thread_slots(bool create) {
+  SlotTable& table = slot_table();
+  std::lock_guard lock(table.mutex);
+  const auto id = std::this_thread::get_id();
+  auto it = table.threads.find(id);
+  if (it == table.threads.end()) {
+    if (!create) return nullptr;
+    t_release_slots.armed = true;  // the thread's first slot: its release is due when it ends
+    it = table.threads.emplace(id, ThreadSlots()).first;
+  }
+  return &it->second;
+}
+
+// This thread's slot for the connection.
+ThreadSlot& slot_for(const Connection* connection) { return (*this_thread_slots(true))[connection->serial]; }
+
 ThreadSlot* find_slot(const Connection* connection) {
-  if (t_slots_state != TableState::alive) return nullptr;
-  const auto it = t_slots.find(connection->serial);
-  return it == t_slots.end() ? nullptr : &it->second;
+  ThreadSlots* slots = this_thread_slots(false);
+  if (slots == nullptr) return nullptr;
+  const auto it = slots->find(connection->serial);
+  return it == slots->end() ? nullptr : &it->second;
 }
 
 void notify_observer(const Connection* connection, std::string_view statement, bool accepted) {
@@ -132,7 +169,7 @@ Connection::Connection(std::shared_ptr<MysqlHandle> h, ConnectAddress where)
 // keep the library handle alive, so none of them is left dangling.
 void ConnectionDeleter::operator()(Connection* connection) const {
   if (!connection) return;
-  if (t_slots_state == TableState::alive) t_slots.erase(connection->serial);
+  if (ThreadSlots* slots = this_thread_slots(false)) slots->erase(connection->serial);
   delete connection;
 }
 
