@@ -65,7 +65,7 @@ TEST_F(Win32Presentation, DirtyRectanglesReplaceOnlyTheirPixels) {
   fill(blue);
   ASSERT_TRUE(window::present_layered(h, view, 255, window::rect{10, 5, 20, 15}));
   fill(green);
-  ASSERT_TRUE(window::present_rect(h, view, window::rect{30, 20, 50, 40}));         // cut to the window
+  ASSERT_TRUE(window::present_rect(h, view, window::rect{30, 20, 50, 40}));        // cut to the window
   ASSERT_TRUE(window::present_layered(h, view, 255, window::rect{-5, -5, 0, 0}));  // outside: nothing
   settle();
   HDC screen = GetDC(nullptr);
