@@ -4,6 +4,12 @@
 
 #include "seams_win32.h"
 
+// The drawing layer's pixel conversions; windows.h's old segment keywords would be its
+// alignment names.
+#undef near
+#undef far
+#include "platform/gfx/premultiplied.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -95,15 +101,6 @@ Surface* surface_of(handle window) {
   return found == surfaces.end() ? nullptr : &found->second;
 }
 
-// Straight (non-premultiplied) colour of a premultiplied pixel.
-std::uint32_t unpremultiplied(std::uint32_t p) {
-  const std::uint32_t a = p >> 24;
-  if (a == 0) return 0;
-  if (a == 255) return p;
-  auto channel = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-  return (a << 24) | (channel((p >> 16) & 255) << 16) | (channel((p >> 8) & 255) << 8) | channel(p & 255);
-}
-
 bool is_layered(handle window) { return (GetWindowLongW(hwnd(window), GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
 bool valid(const pixel_view& buffer) {
@@ -166,7 +163,7 @@ bool present_rect(handle window, const pixel_view& buffer, rect area) {
     const auto* in = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(buffer.pixels) +
                                                             std::size_t(r.top + y) * buffer.stride) +
                      r.left;
-    for (int x = 0; x < width; ++x) out[std::size_t(y) * width + x] = unpremultiplied(in[x]) | 0xFF000000u;
+    for (int x = 0; x < width; ++x) out[std::size_t(y) * width + x] = gfx::unpremultiply(in[x]) | 0xFF000000u;
   }
   HDC target = GetDC(hwnd(window));
   HDC memory = CreateCompatibleDC(target);
