@@ -90,7 +90,16 @@ trap finish EXIT
 for signal in TERM INT HUP; do
   trap "echo 'FAIL: the test got SIG$signal' >&2; exit 1" "$signal"
 done
-fail() { echo "FAIL: $*" >&2; shot "failure" || true; exit 1; }
+# A failure shows the end of the program's own output too: CI keeps only what the test prints.
+fail() {
+  echo "FAIL: $*" >&2
+  shot "failure" || true
+  if [ -s "$artifacts/program.log" ]; then
+    echo "---- the program's output (last 60 lines) ----" >&2
+    tail -n 60 "$artifacts/program.log" >&2
+  fi
+  exit 1
+}
 wait_for() {  # wait_for SECONDS COMMAND...
   local limit=$(( $1 * 10 )); shift
   for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
@@ -241,7 +250,8 @@ client=$!
 started+=($client)
 
 # ---- The main window with the demo list (the first category, 编程源码) ----
-wait_for 30 bash -c "xdotool search --onlyvisible --pid $client >/dev/null 2>&1" || fail "no main window"
+main_window_shown() { program_alive; xdotool search --onlyvisible --pid "$client" >/dev/null 2>&1; }
+wait_for 30 main_window_shown || fail "no main window"
 main=$(visible_windows | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/main_/')"
 # The pixels of the list's rows (a load repaints them), as a hash.
