@@ -2,10 +2,11 @@
 # End-to-end run of the self-update on a real X display: program 1.7 finds version 1.8
 # announced, the user presses "开始更新" (the file comes from a slow server on 127.0.0.1),
 # then "启动"; 1.7 ends, 1.8 starts and removes the old file and the marker.
-# Usage: update_e2e.sh BUILD_DIR [DISPLAY]. Screenshots: BUILD_DIR/shots/update-*.png.
+# Usage: update_e2e.sh BUILD_DIR [DISPLAY] (without one: a virtual screen of its own).
+# Screenshots: BUILD_DIR/shots/update-*.png.
 set -euo pipefail
 build=$(realpath "${1:?build directory}")
-display=${2:-:97}
+display=${2:-}
 bin=$build/tests/dialogs
 shots=$build/shots
 mkdir -p "$shots"
@@ -24,10 +25,13 @@ wait_for() {  # wait_for SECONDS COMMAND...
 }
 shot() { import -display "$display" -window root "$shots/update-$1.png"; echo "screenshot $shots/update-$1.png"; }
 
-if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
-  Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-  started+=($!)
-  wait_for 10 xdpyinfo -display "$display" >/dev/null 2>&1 || fail "no X display $display"
+if [ -z "$display" ]; then
+  source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+  xvfb_up=0
+  start_xvfb 800x600x24 && xvfb_up=1
+  started+=($xvfb_pid)
+  [ $xvfb_up = 1 ] || fail "Xvfb did not start"
+  display=$xvfb_display
 fi
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 

@@ -130,15 +130,12 @@ total_before=$(sql "SELECT SUM(Quenbo币) FROM Quenbo登录验证")
 newest_address() { sql "SELECT 地址 FROM \`$1\` ORDER BY 更新时间 DESC LIMIT 1"; }
 
 # ---- A screen of our own ----
-display=
-for candidate in 88 87; do
-  if [ ! -e "/tmp/.X${candidate}-lock" ]; then display=:$candidate; break; fi
-done
-[ -n "$display" ] || fail "displays :88 and :87 are both taken"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-started+=($!)
-export DISPLAY=$display
-wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+source "$root/scripts/lib/xvfb.sh"
+xvfb_up=0
+start_xvfb 1024x768x24 "$artifacts/xvfb.log" && xvfb_up=1
+started+=($xvfb_pid)
+[ $xvfb_up = 1 ] || fail "Xvfb did not start (see $artifacts/xvfb.log)"
+export DISPLAY=$xvfb_display
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
