@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
+#include <thread>  // also its durations: <chrono> itself holds a character GBK cannot encode
 #include <vector>
 
 using namespace community;
@@ -54,7 +53,7 @@ TEST_F(DataStoreSession, AnIdleSessionThatWasCutIsReplacedBeforeTheNextStatement
   const std::string first = session_id();
   db_set_session_setup(connection.get(), "SET @who='alice'");
   cut(first);
-  ::usleep(1'100'000);  // idle long enough to be checked before use
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // idle long enough to be checked before use
   EXPECT_EQ(value(connection.get(), "SELECT @who"), "alice");
   EXPECT_NE(session_id(), first);
 }

@@ -1,13 +1,10 @@
 // The data store against the real test server: sending, reading rules, escaping, threads.
 #include "community/datastore.h"
 #include "community/statements.h"
+#include "socket_compat.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <latch>
@@ -197,7 +194,9 @@ TEST_F(DataStore, ConnectFailsOnBadCredentialsAndUnansweringServers) {
   EXPECT_FALSE(db_connect(server.host, server.user, server.password, "no_such_db", server.port));
 
   // A listener that never answers the handshake: the connect gives up on its own.
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  namespace sockets = test_support::sockets;
+  const int listener = sockets::new_socket(false);
+  ASSERT_GE(listener, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -208,7 +207,7 @@ TEST_F(DataStore, ConnectFailsOnBadCredentialsAndUnansweringServers) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(db_connect("127.0.0.1", "u", "p", "d", ntohs(address.sin_port)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-  close(listener);
+  sockets::close_socket(listener);
 }
 
 TEST_F(DataStore, ObserverSeesEveryStatementWithItsOutcome) {
