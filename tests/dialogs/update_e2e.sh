@@ -27,10 +27,8 @@ shot() { import -display "$display" -window root "$shots/update-$1.png"; echo "s
 
 if [ -z "$display" ]; then
   source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
-  xvfb_up=0
-  start_xvfb 800x600x24 && xvfb_up=1
+  start_xvfb 800x600x24 || fail "Xvfb did not start"
   started+=($xvfb_pid)
-  [ $xvfb_up = 1 ] || fail "Xvfb did not start"
   display=$xvfb_display
 fi
 export DISPLAY=$display QT_QPA_PLATFORM=xcb

@@ -131,10 +131,8 @@ newest_address() { sql "SELECT 地址 FROM \`$1\` ORDER BY 更新时间 DESC LIM
 
 # ---- A screen of our own ----
 source "$root/scripts/lib/xvfb.sh"
-xvfb_up=0
-start_xvfb 1024x768x24 "$artifacts/xvfb.log" && xvfb_up=1
+start_xvfb 1024x768x24 "$artifacts/xvfb.log" || fail "Xvfb did not start (see $artifacts/xvfb.log)"
 started+=($xvfb_pid)
-[ $xvfb_up = 1 ] || fail "Xvfb did not start (see $artifacts/xvfb.log)"
 export DISPLAY=$xvfb_display
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"

@@ -46,19 +46,13 @@ namespace {
 // outside the given band; the diagonal modes tile instead (the same inside the rectangle).
 std::shared_ptr<Brush::Impl> clamped_linear(const RectF& rect, Argb from, Argb to, LinearMode mode) {
   const bool horizontal = mode == LinearMode::horizontal;
-  if (!horizontal && mode != LinearMode::vertical) {
-    Gdiplus::RectF r = to_gp(rect);
-    Gdiplus::GpLineGradient* line = nullptr;
-    gp::GdipCreateLineBrushFromRect(&r, from, to, static_cast<Gdiplus::LinearGradientMode>(int(mode)),
-                                    Gdiplus::WrapModeTile, &line);
-    return line_or_solid(line, from);
-  }
+  const bool along_axis = horizontal || mode == LinearMode::vertical;
   constexpr float reach = 65536.0f;
   RectF wide = rect;
   if (horizontal) {
     wide.x -= reach;
     wide.width += 2 * reach;
-  } else {
+  } else if (along_axis) {
     wide.y -= reach;
     wide.height += 2 * reach;
   }
@@ -66,7 +60,7 @@ std::shared_ptr<Brush::Impl> clamped_linear(const RectF& rect, Argb from, Argb t
   Gdiplus::GpLineGradient* line = nullptr;
   gp::GdipCreateLineBrushFromRect(&r, from, to, static_cast<Gdiplus::LinearGradientMode>(int(mode)),
                                   Gdiplus::WrapModeTile, &line);
-  if (line != nullptr) {
+  if (line != nullptr && along_axis) {
     const float length = horizontal ? wide.width : wide.height;
     const float band = horizontal ? rect.width : rect.height;
     Gdiplus::ARGB colours[4] = {from, from, to, to};

@@ -62,6 +62,9 @@ void handle_message(MSG& message, handle modal_window) {
 // The filters of the running loops, innermost last: each loop's modal window or 0.
 std::vector<handle> loop_filters;
 
+// The innermost running loop's modal window (0: input for every window passes).
+handle innermost_filter() { return loop_filters.empty() ? 0 : loop_filters.back(); }
+
 class loop_filter_scope {
  public:
   explicit loop_filter_scope(handle modal) { loop_filters.push_back(modal); }
@@ -132,7 +135,7 @@ void pump() {
   if (!application::on_ui_thread()) return;
   const std::uint64_t mark = ++last_pump_mark;
   PostThreadMessageW(GetCurrentThreadId(), kPumpMark, 0, static_cast<LPARAM>(mark));
-  const handle filter = loop_filters.empty() ? 0 : loop_filters.back();
+  const handle filter = innermost_filter();
   MSG message;
   while (passed_pump_mark < mark && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -222,7 +225,7 @@ void arm_loop_timer(int delay_ms) {
 }
 
 bool input_allowed(handle window) {
-  const handle modal = loop_filters.empty() ? 0 : loop_filters.back();
+  const handle modal = innermost_filter();
   return modal == 0 || modal == window;
 }
 

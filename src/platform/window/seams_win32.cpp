@@ -66,7 +66,7 @@ presentation_record* presentation_of(handle window) {
   return found == records().end() ? nullptr : &found->second;
 }
 
-void forget_presentations(handle window) { records().erase(window); }
+void forget_recorded_presentation(handle window) { records().erase(window); }
 
 std::function<void(handle window)>& present_observer() {
   static std::function<void(handle)> observer;

@@ -26,7 +26,7 @@ void record_presentation(handle window, const pixel_view& buffer, std::optional<
                          bool layered);
 // nullptr when the window has not been presented (valid until the next presentation).
 presentation_record* presentation_of(handle window);
-void forget_presentations(handle window);
+void forget_recorded_presentation(handle window);
 std::function<void(handle window)>& present_observer();
 
 // The mouse position injected input left (else the system's).

@@ -121,7 +121,7 @@ LRESULT CALLBACK system_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
   result answer = handled ? translated : call_window(h, message, w, l);
   if (message == WM_NCDESTROY) {
     timer_scheduler::instance().stop_all(h);
-    forget_presentations(h);
+    forget_recorded_presentation(h);
     forget_presentation(h);
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
