@@ -66,7 +66,7 @@ function(quenbo_test)
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE quenbo_gui_test_main)
   else()
-    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+    target_link_libraries(${T_NAME} PRIVATE quenbo_test_main)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(T_GBK)
@@ -84,10 +84,14 @@ function(quenbo_test)
   if(WIN32)
     # Under Wine every process start costs seconds: each test program runs once, all its cases
     # in one process (GoogleTest's output names a failing case), labelled windows besides its own.
+    # A hang costs minutes, not the run: a case ends its program after QUENBO_WINE_CASE_LIMIT
+    # seconds (naming the case), and scripts/wine-run ends a program after
+    # QUENBO_WINE_PROGRAM_LIMIT seconds and starts Wine afresh for the next one. CTest's own
+    # time-out comes last, should Wine itself not end.
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    math(EXPR program_timeout "${T_TIMEOUT} * 4")
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "windows;${label}" TIMEOUT ${program_timeout} ${lock}
-                         ENVIRONMENT "QUENBO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts")
+    math(EXPR ctest_timeout "${QUENBO_WINE_PROGRAM_LIMIT} + 60")
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "windows;${label}" TIMEOUT ${ctest_timeout} ${lock}
+                         ENVIRONMENT "QUENBO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts;QUENBO_TEST_CASE_LIMIT=${QUENBO_WINE_CASE_LIMIT};QUENBO_WINE_PROGRAM_LIMIT=${QUENBO_WINE_PROGRAM_LIMIT}")
     return()
   endif()
   # Discovery hands the properties on as one flat list, so every value must be a single item:

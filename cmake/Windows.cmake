@@ -22,3 +22,8 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WIN
 
 # Tests run under Wine; CTest and test discovery start them through this wrapper.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run CACHE FILEPATH "" FORCE)
+
+# Bounds of the tests under Wine, in seconds: one test case, and one test program with all its
+# cases (the slowest programs take about a minute under Wine).
+set(QUENBO_WINE_CASE_LIMIT 120 CACHE STRING "Seconds one test case may run under Wine")
+set(QUENBO_WINE_PROGRAM_LIMIT 360 CACHE STRING "Seconds one test program may run under Wine")

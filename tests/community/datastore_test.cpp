@@ -2,12 +2,12 @@
 #include "community/datastore.h"
 #include "community/statements.h"
 #include "socket_compat.h"
+#include "support/rendezvous.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -370,9 +370,11 @@ TEST_F(DataStore, DeadlockedTransactionIsRunAgainAndNoCoinIsLost) {
   ASSERT_TRUE(db.run("INSERT INTO Quenbo登录验证 (账号, Quenbo币) VALUES ('x', '10'), ('y', '10');"));
   ConnectionPtr other = db.connect();
   ASSERT_TRUE(other);
-  std::latch both_hold_one_row(2);
+  test_support::Rendezvous both_hold_one_row(2);
   std::atomic<int> runs{0};
-  // Each adds a coin to both rows, in opposite orders: the first round deadlocks.
+  // Each adds a coin to both rows, in opposite orders: the first round deadlocks. Each thread
+  // arrives in its first round whatever its first update answered, so the other never waits
+  // for a thread that gave up.
   auto add_to_both = [&](Connection* c, const char* first, const char* second) {
     bool first_round = true;
     return db_transaction(c, [&] {
@@ -381,11 +383,13 @@ TEST_F(DataStore, DeadlockedTransactionIsRunAgainAndNoCoinIsLost) {
                return db_execute(c,
                                  std::string("update Quenbo登录验证 set Quenbo币=Quenbo币+1 where 账号='") + who + "'");
              };
-             if (!add(first)) return TransactionEnd::roll_back;
+             const bool added_first = add(first);
              if (first_round) {
                first_round = false;
-               both_hold_one_row.arrive_and_wait();
+               EXPECT_TRUE(added_first) << first << ": error " << db_last_error(c);
+               EXPECT_TRUE(both_hold_one_row.arrive_and_wait()) << "the other transaction never held its row";
              }
+             if (!added_first) return TransactionEnd::roll_back;
              return add(second) ? TransactionEnd::commit : TransactionEnd::roll_back;
            }) == TransactionResult::committed;
   };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -142,6 +143,22 @@ TEST_F(Win32Window, ModalLoopDropsInputForOtherWindowsUntilItEnds) {
   EXPECT_EQ(seen.back().message, window::WM_LBUTTONDOWN);
   EXPECT_EQ(seen.back().w, 1u);
   window::destroy(other);
+}
+
+// A window closed by a message sent from another thread goes inside the loop's wait for the
+// next message: the loop ends then, not when the next input arrives. A window that is gone has
+// no loop to run.
+TEST_F(Win32Window, ModalLoopEndsWhenItsWindowGoesDuringTheWait) {
+  const window::handle modal = make("modal");
+  std::thread closer([modal] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    window::send(modal, window::WM_CLOSE, 0, 0);
+  });
+  EXPECT_TRUE(window::run_modal(modal));
+  closer.join();
+  EXPECT_FALSE(window::exists(modal));
+  EXPECT_TRUE(window::run_modal(modal));
+  EXPECT_TRUE(window::run_modal(0));
 }
 
 TEST_F(Win32Window, PropertiesAndLayeredPresentation) {

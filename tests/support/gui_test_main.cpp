@@ -1,4 +1,5 @@
 // main() of the tests that need the window system: the application object comes first.
+#include "case_watchdog.h"
 #include "platform/application.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 #endif
   testing::InitGoogleTest(&argc, argv);
+  test_support::install_case_watchdog();
   platform::application::init(argc, argv);
   platform::application::set_thread_checks_fatal(true);
   int result = RUN_ALL_TESTS();

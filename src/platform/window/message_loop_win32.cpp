@@ -125,7 +125,12 @@ bool run_until(const std::function<bool()>& done, handle until_gone, handle moda
   }
 }
 
-bool run_modal(handle window) { return run_until({}, window, window); }
+// A window that is already gone (or was never made) has nothing to wait for: without this, the
+// loop would wait in GetMessage for a window that cannot close.
+bool run_modal(handle window) {
+  if (!exists(window)) return true;
+  return run_until({}, window, window);
+}
 
 // Processes what is pending now: the posted messages up to a mark posted behind them (what
 // handlers post meanwhile waits for the next turn, so a handler that posts again cannot keep

@@ -124,8 +124,13 @@ LRESULT CALLBACK system_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     forget_recorded_presentation(h);
     forget_presentation(h);
     Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.windows.erase(h);
+    {
+      std::lock_guard lock(r.mutex);
+      r.windows.erase(h);
+    }
+    // A loop waiting for this window to go may sit in GetMessage: a window destroyed while
+    // the system dispatched a sent message or a timer inside it posts nothing of its own.
+    wake();
   }
   return answer;
 }
