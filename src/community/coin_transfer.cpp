@@ -5,6 +5,7 @@
 #include "community/server_failure.h"
 #include "community/statements.h"
 
+#include <limits>
 #include <optional>
 
 namespace community {
@@ -12,6 +13,7 @@ namespace community {
 namespace {
 
 constexpr std::int64_t fee = 1;
+constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 
 struct TransferRequest {
   std::string_view account;
@@ -55,11 +57,28 @@ TransferOutcome run_transfer(Connection* connection, const TransferRequest& requ
   return TransferOutcome::done;
 }
 
+// The amount typed: an optional minus sign and ASCII digits; nullopt for anything else. An
+// empty box is 0. A number past the 64-bit range is kept as the largest one: no balance pays it.
+std::optional<std::int64_t> plain_whole_number(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (negative && text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const int digit = c - '0';
+    value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
+  }
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 TransferOutcome transfer_coins(Connection* connection, std::string_view account, std::string_view recipient,
                                std::string_view amount_text) {
-  const TransferRequest request{account, recipient, amount_text, text_to_int(amount_text)};
+  const std::optional<std::int64_t> amount = plain_whole_number(amount_text);
+  if (!amount) return TransferOutcome::amount_not_whole;
+  const TransferRequest request{account, recipient, amount_text, *amount};
   if (request.amount < 1) return TransferOutcome::amount_below_one;
   TransferOutcome outcome = TransferOutcome::server_failure;
   const TransactionResult result = db_transaction(connection, [&] {
@@ -78,6 +97,7 @@ TransferOutcome transfer_coins(Connection* connection, std::string_view account,
 
 std::string transfer_message(TransferOutcome outcome, unsigned error) {
   switch (outcome) {
+    case TransferOutcome::amount_not_whole: return "转账金额必须是整数";
     case TransferOutcome::amount_below_one: return "转账金额必须大于0";
     case TransferOutcome::insufficient_balance: return "你的账户余额不足";
     case TransferOutcome::to_self: return "不能给自己转账";

@@ -12,6 +12,7 @@ namespace community {
 
 // How a transfer ended, in the order the checks run.
 enum class TransferOutcome {
+  amount_not_whole,  // anything but an optional minus sign and the digits 0-9 ("1e9", "3abc", " 3")
   amount_below_one,
   insufficient_balance,  // the sender must keep at least the fee
   to_self,
@@ -24,7 +25,8 @@ enum class TransferOutcome {
   done,
 };
 
-// Sends the leading integer of `amount_text` from the account to the recipient. The receipts
+// Sends `amount_text`, a plain whole number, from the account to the recipient; any other text
+// moves nothing (a transfer of "1e9" must not move 1 coin and be reported done). The receipts
 // quote the amount text as typed. Account names compare byte for byte.
 TransferOutcome transfer_coins(Connection* connection, std::string_view account, std::string_view recipient,
                                std::string_view amount_text);

@@ -119,14 +119,29 @@ TEST_F(MemberOperationsTest, TransferOutcomesFollowTheChecksAndOnlyDoneMovesCoin
     community::TransferOutcome outcome;
   } cases[] = {
       {"bobby01", "0", community::TransferOutcome::amount_below_one},
-      {"bobby01", "abc", community::TransferOutcome::amount_below_one},
+      {"bobby01", "-5", community::TransferOutcome::amount_below_one},
+      {"bobby01", "", community::TransferOutcome::amount_below_one},
+      // Only a plain whole number moves coins: none of these moves what its leading digits say.
+      {"bobby01", "abc", community::TransferOutcome::amount_not_whole},
+      {"bobby01", "1e9", community::TransferOutcome::amount_not_whole},
+      {"bobby01", "3abc", community::TransferOutcome::amount_not_whole},
+      {"bobby01", " 3", community::TransferOutcome::amount_not_whole},
+      {"bobby01", "3 ", community::TransferOutcome::amount_not_whole},
+      {"bobby01", "+3", community::TransferOutcome::amount_not_whole},
+      {"bobby01", "-", community::TransferOutcome::amount_not_whole},
+      {"bobby01", "３", community::TransferOutcome::amount_not_whole},  // full-width
       {"bobby01", "10", community::TransferOutcome::insufficient_balance},
+      {"bobby01", "9223372036854775807", community::TransferOutcome::insufficient_balance},
+      {"bobby01", "99999999999999999999999", community::TransferOutcome::insufficient_balance},
       {"alice01", "3", community::TransferOutcome::to_self},
       {"nobody1", "3", community::TransferOutcome::no_such_recipient},
   };
+  const std::string receipt_before = column("bobby01", "回执消息");
   for (const Case& c : cases) {
     EXPECT_EQ(community::transfer_coins(connection(), "alice01", c.recipient, c.amount), c.outcome) << c.amount;
     EXPECT_EQ(column("alice01", "Quenbo币"), "10");
+    EXPECT_EQ(column("bobby01", "Quenbo币"), "1");
+    EXPECT_EQ(column("bobby01", "回执消息"), receipt_before) << c.amount;
   }
   EXPECT_EQ(community::transfer_coins(connection(), "alice01", "bobby01", "3"), community::TransferOutcome::done);
   EXPECT_EQ(column("alice01", "Quenbo币"), "6");  // the amount and the fee of one
@@ -138,6 +153,7 @@ TEST_F(MemberOperationsTest, TransferOutcomesFollowTheChecksAndOnlyDoneMovesCoin
 TEST(TransferMessage, EachOutcomeHasItsText) {
   using community::TransferOutcome;
   const std::pair<TransferOutcome, std::string> cases[] = {
+      {TransferOutcome::amount_not_whole, "转账金额必须是整数"},
       {TransferOutcome::amount_below_one, "转账金额必须大于0"},
       {TransferOutcome::insufficient_balance, "你的账户余额不足"},
       {TransferOutcome::to_self, "不能给自己转账"},

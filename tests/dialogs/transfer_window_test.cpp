@@ -53,12 +53,13 @@ TEST_F(TransferWindowTest, ChecksAndTheFee) {
     int sender_after, recipient_after;  // recipient starts with 5
   };
   const std::vector<Case> cases = {
-      {10, "bob1", "9", std::string(success_message), 0, 14}, {10, "bob1", "3abc", std::string(success_message), 6, 8},
+      {10, "bob1", "9", std::string(success_message), 0, 14}, {10, "bob1", "3abc", "转账金额必须是整数", 10, 5},
       {10, "bob1", "10", "你的账户余额不足", 10, 5},          {10, "bob1", "11", "你的账户余额不足", 10, 5},
       {5, "alice1", "9", "你的账户余额不足", 5, 5},  // the balance is checked before the name
       {10, "alice1", "5", "不能给自己转账", 10, 5},           {10, "nobody", "5", "该收款账户不存在，转账失败", 10, 5},
       {10, "bob1", "", "转账金额必须大于0", 10, 5},           {10, "bob1", "0", "转账金额必须大于0", 10, 5},
-      {10, "bob1", "-3", "转账金额必须大于0", 10, 5},         {10, "bob1", "abc", "转账金额必须大于0", 10, 5},
+      {10, "bob1", "-3", "转账金额必须大于0", 10, 5},         {10, "bob1", "abc", "转账金额必须是整数", 10, 5},
+      {10, "bob1", "1e9", "转账金额必须是整数", 10, 5},       {10, "bob1", "03", std::string(success_message), 6, 8},
   };
   add_member("alice1", "secret1", 0);
   add_member("bob1", "secret1", 0);
@@ -76,7 +77,7 @@ TEST_F(TransferWindowTest, ChecksAndTheFee) {
     const bool done = c.message == success_message;
     EXPECT_EQ(panel_logged_in_.size(), done ? 1u : 0u) << label;
     EXPECT_EQ(any_update_sent(), done) << label;
-    if (c.message == "转账金额必须大于0") {
+    if (c.message == "转账金额必须大于0" || c.message == "转账金额必须是整数") {
       EXPECT_TRUE(statements().empty()) << label;
     }
   }
@@ -86,9 +87,9 @@ TEST_F(TransferWindowTest, ChecksAndTheFee) {
 TEST_F(TransferWindowTest, ReceiptsQuoteTheAmountAsTyped) {
   add_member("alice1", "secret1", 10);
   add_member("bob1", "secret1", 0);
-  transfer("bob1", "3abc");
-  EXPECT_EQ(column("bob1", "回执消息"), "用户：alice1向您汇款3abcQuenbo币");
-  EXPECT_EQ(column("alice1", "回执消息"), "您刚刚向用户： bob1 汇款 3abc 个Quenbo币");
+  transfer("bob1", "03");
+  EXPECT_EQ(column("bob1", "回执消息"), "用户：alice1向您汇款03Quenbo币");
+  EXPECT_EQ(column("alice1", "回执消息"), "您刚刚向用户： bob1 汇款 03 个Quenbo币");
   transfer("bob1", "2");
   EXPECT_EQ(column("bob1", "回执消息"), "用户：alice1向您汇款2Quenbo币");
   EXPECT_EQ(coins("alice1"), 3);

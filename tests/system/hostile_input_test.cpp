@@ -168,10 +168,15 @@ TEST_F(HostileInputTest, RecipientAndAmountMoveExactlyTheCoinsOrNothing) {
         EXPECT_EQ(after.at("Quenbo登录验证").size(), before.at("Quenbo登录验证").size()) << label;
         expect_unchanged(before, after, {"Quenbo登录验证"}, label);
       } else {
-        // A receipt the server can hold is never refused.
-        EXPECT_FALSE(recipient == "bob001" && as_given(typed_amount, amount, h) && typed_amount.size() < 400)
+        // Only a plain whole number is an amount; with one, a receipt the server can hold is
+        // never refused.
+        const bool plain_amount = typed_amount.find_first_not_of("0123456789") == std::string::npos;
+        EXPECT_FALSE(recipient == "bob001" && plain_amount && as_given(typed_amount, amount, h) &&
+                     typed_amount.size() < 400)
             << label << ": " << shown[0];
-        EXPECT_TRUE(shown[0] == "该收款账户不存在，转账失败" || shown[0] == "转账失败") << label << ": " << shown[0];
+        EXPECT_TRUE(shown[0] == "该收款账户不存在，转账失败" || shown[0] == "转账失败" ||
+                    (!plain_amount && shown[0] == "转账金额必须是整数"))
+            << label << ": " << shown[0];
         expect_unchanged(before, after, {}, label);
       }
     }
@@ -256,10 +261,15 @@ TEST_F(HostileInputTest, RawBytesReachTheStatementsOnlyAsQuotedValues) {
                 to_nobody == community::TransferOutcome::failed)
         << h.name;
     expect_unchanged(before, tables(), {}, h.name + " recipient");
-    // Done with both receipts stored byte for byte, or (receipt too long or not GBK) not at all.
+    // An amount that is not a plain whole number moves nothing; a plain one is done with both
+    // receipts stored byte for byte, or (receipt too long or not GBK) not at all.
     before = tables();
     const community::TransferOutcome paid = community::transfer_coins(c, "alice1", "bob001", "1" + h.text);
-    if (h.valid_gbk && h.text.size() < 400) {
+    const bool plain_number = h.text.find_first_not_of("0123456789") == std::string::npos;
+    if (!plain_number) {
+      EXPECT_EQ(paid, community::TransferOutcome::amount_not_whole) << h.name;
+      expect_unchanged(before, tables(), {}, h.name + " amount");
+    } else if (h.valid_gbk && h.text.size() < 400) {
       ASSERT_EQ(paid, community::TransferOutcome::done) << h.name;
       EXPECT_EQ(tables().at("Quenbo登录验证").size(), before.at("Quenbo登录验证").size()) << h.name;
       EXPECT_EQ(receipt_hex("bob001"), hex("用户：alice1向您汇款1" + h.text + "Quenbo币")) << h.name;

@@ -45,11 +45,11 @@ class LedgerBookTest : public ::testing::Test {
 
 TEST_F(LedgerBookTest, AHistoryOfTheProgramsOwnActionsPasses) {
   const std::vector<Operation> operations = {
-      run("T1", OperationKind::transfer, "alice1", "bob001", "3#T1"),   // 10 -> 6, 0 -> 3
+      run("T1", OperationKind::transfer, "alice1", "bob001", "3"),   // 10 -> 6, 0 -> 3
       run("O2", OperationKind::open, "bob001", "carol1"),               // 3 -> 2, 5 -> 6
-      run("T3", OperationKind::transfer, "carol1", "alice1", "6#T3"),   // 6 coins cannot send 6
+      run("T3", OperationKind::transfer, "carol1", "alice1", "6"),   // 6 coins cannot send 6
       run("O4", OperationKind::open, "alice1", "ghost"),                // no such publisher
-      run("T5", OperationKind::transfer, "carol1", "alice1", "5#T5")};  // 6 -> 0, 6 -> 11
+      run("T5", OperationKind::transfer, "carol1", "alice1", "5")};  // 6 -> 0, 6 -> 11
   EXPECT_EQ(operations[0].outcome, Outcome::succeeded);
   EXPECT_EQ(operations[1].outcome, Outcome::succeeded);
   EXPECT_EQ(operations[2].outcome, Outcome::failed);
@@ -63,12 +63,12 @@ TEST_F(LedgerBookTest, AHistoryOfTheProgramsOwnActionsPasses) {
 }
 
 TEST_F(LedgerBookTest, AStaleBalanceWriteIsSeenInTheOperationAndTheTotal) {
-  std::vector<Operation> operations = {run("T1", OperationKind::transfer, "alice1", "bob001", "2#T1")};
+  std::vector<Operation> operations = {run("T1", OperationKind::transfer, "alice1", "bob001", "2")};
   // Another client writing the balance it read before T1, as a lost update would.
   ASSERT_TRUE(community::db_execute(connection_.get(), ledger::tag_session_statement("T9")));
   ASSERT_TRUE(
       community::sql::db_update(connection_.get(), community::sql::balance_update(connection_.get(), "alice1", 10)));
-  operations.push_back({"T9", OperationKind::transfer, "alice1", "carol1", "1#T9", Outcome::failed});
+  operations.push_back({"T9", OperationKind::transfer, "alice1", "carol1", "1", Outcome::failed});
 
   // T9 was told failed but left a row, and the total grew by the three coins T1 had taken.
   EXPECT_EQ(verify(operations).violations, 2);
@@ -97,9 +97,9 @@ TEST_F(LedgerBookTest, ASuccessThatIsNotThereAndAnUntaggedChangeAreViolations) {
 }
 
 TEST_F(LedgerBookTest, AnIndeterminateOperationMayBeWhollyThereOrWhollyAbsent) {
-  Operation applied = run("T1", OperationKind::transfer, "alice1", "carol1", "4#T1");
+  Operation applied = run("T1", OperationKind::transfer, "alice1", "carol1", "4");
   applied.outcome = Outcome::indeterminate;
-  const Operation absent{"T2", OperationKind::transfer, "carol1", "alice1", "1#T2", Outcome::indeterminate};
+  const Operation absent{"T2", OperationKind::transfer, "carol1", "alice1", "1", Outcome::indeterminate};
   const ledger::Verdict verdict = verify({applied, absent});
   EXPECT_EQ(verdict.violations, 0);
   EXPECT_EQ(verdict.indeterminate_applied, 1);

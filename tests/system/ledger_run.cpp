@@ -127,7 +127,7 @@ Operation Run::plan(int number, std::mt19937& rng) const {
     // Mostly small amounts; now and then one that may exceed the balance, so that concurrent
     // transfers from one account race for the last coins.
     const std::uint32_t amount = rng() % 10 == 0 ? 1 + rng() % 400 : 1 + rng() % 8;
-    op.amount_text = std::to_string(amount) + "#" + op.tag;
+    op.amount_text = std::to_string(amount);
   }
   return op;
 }
