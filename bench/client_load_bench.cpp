@@ -8,6 +8,7 @@
 #include "client/main_content.h"
 #include "client/main_messages.h"
 #include "client/main_window.h"
+#include "community/direct_community.h"
 #include "dui/controls/caption_button.h"
 #include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
@@ -80,10 +81,11 @@ void BM_CategoryLoadToPaintedList(benchmark::State& state) {
   test_support::ScratchDatabase* db = database_with(static_cast<int>(state.range(0)));
   ConnectionPtr connection = db ? db->connect() : nullptr;
   if (!connection) return state.SkipWithError("no test database server");
+  DirectCommunity direct(std::move(connection));
   ListOnHost on_host;
   CategoryLoader loader;
   for (auto _ : state) {
-    loader.load(kCategory, connection.get(), on_host.screens);
+    loader.load(kCategory, direct, on_host.screens);
     pump();  // the list paints the rows in view and presents them
   }
   if (on_host.list.row_count() != state.range(0)) state.SkipWithError("the list was not filled");

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     dui::init_framework(dui::framework_options_with_edit_menu(main_window.objects().edit_menu));
     if (main_window.load()) exit_code = platform::window::run();
   }
-  // The exit routine: the window's content, the program's texts and the connection are gone
+  // The exit routine: the window's content, the program's texts and the community are gone
   // with the main window, before the application object.
   platform::application::shutdown();
   return exit_code;

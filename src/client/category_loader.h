@@ -1,8 +1,8 @@
 // The resource browser's two screens and the category loaders that fill the resource list
-// from the community database, newest first.
+// from the community, newest first.
 #pragma once
 
-#include "community/datastore.h"
+#include "community/community.h"
 #include "community/statements.h"
 #include "dui/controls/list_view.h"
 
@@ -28,19 +28,18 @@ void show_member_screen(const BrowserScreens& screens);
 class CategoryLoader {
  public:
   // Switches to the list screen and fills the list with the category's rows: publisher, title,
-  // update time, description and the (hidden) address. Answers the count the server reported.
-  // When the server does not answer, the list stays empty and the user is told why.
+  // update time, description and the (hidden) address. Answers the count the community reported.
+  // When the community does not answer, the list stays empty and the user is told why.
   // A load asked for while one runs (from a nested message loop) follows it.
-  int load(community::sql::Category category, community::Connection* connection, const BrowserScreens& screens);
+  int load(community::sql::Category category, community::Community& community, const BrowserScreens& screens);
 
  private:
-  int fill(community::sql::Category category, community::Connection* connection, const BrowserScreens& screens);
+  int fill(community::sql::Category category, community::Community& community, const BrowserScreens& screens);
 
   bool loading_ = false;
   std::optional<community::sql::Category> pending_;
   // The cells of the row being filled.
-  std::string count_text_;
-  std::array<std::string, 5> cells_;
+  community::ResourceCells cells_;
 };
 
 }  // namespace client

@@ -27,11 +27,11 @@ constexpr const char* kMenu = "操作";
 MainWindow::MainWindow(StartupOptions options)
     : options_(std::move(options)),
       objects_(std::make_unique<MainObjects>()),
-      visit_counter_(options_.visit_counter),
       form_(std::make_unique<forms::Form>(layout())) {
   if (options_.site_id.empty()) options_.site_id = deployment::stats_site_id;
+  state_.community = community::make_community({options_.database, options_.visit_counter});
   // The window keeps painting while its handlers wait for the server.
-  run_database_calls_off_ui_thread();
+  run_community_calls_off_ui_thread();
   form_->on_create([this] { on_create(); });
   form_->on_timer(kTicker, [this] { on_ticker(); });
   form_->on_menu(menu_item::open, [this] { open_resource(state_, objects_->resource_list); });
@@ -39,7 +39,7 @@ MainWindow::MainWindow(StartupOptions options)
   form_->on_menu(menu_item::copy_address, [this] { copy_resource_address(state_, objects_->resource_list); });
 }
 
-MainWindow::~MainWindow() { state_.finish_startup = nullptr; }
+MainWindow::~MainWindow() { state_.community->set_late_start({}); }
 
 forms::FormLayout MainWindow::layout() {
   forms::FormLayout layout;
@@ -108,15 +108,16 @@ void MainWindow::attach_host() {
 }
 
 StartupResult MainWindow::connect_and_check_version() {
-  open_main_connection(state_, options_.database);
-  visit_counter_.count(options_.site_id);
-  if (!community::read_settings_row(state_.main_connection.get(), state_.settings)) {
-    if (community::db_server_answered(state_.main_connection.get())) return StartupResult::settings_unreadable;
-    // Without a server the settings are read once an action reaches it.
-    if (!state_.main_connection) state_.finish_startup = [this] { finish_late_startup(); };
-    return StartupResult::server_unreachable;
+  state_.community->open();
+  state_.community->count_visit(options_.site_id);
+  switch (state_.community->read_settings(state_.settings)) {
+    case community::SettingsOutcome::read: return check_version();
+    case community::SettingsOutcome::unreadable: return StartupResult::settings_unreadable;
+    case community::SettingsOutcome::unreachable: break;
   }
-  return check_version();
+  // Without a server the settings are read once an action reaches it.
+  state_.community->set_late_start([this] { finish_late_startup(); });
+  return StartupResult::server_unreachable;
 }
 
 StartupResult MainWindow::check_version() {
@@ -129,7 +130,7 @@ StartupResult MainWindow::check_version() {
 
 // The settings step start-up could not make: the announcement and the version check.
 void MainWindow::finish_late_startup() {
-  if (!community::read_settings_row(state_.main_connection.get(), state_.settings)) return;
+  if (state_.community->read_settings(state_.settings) != community::SettingsOutcome::read) return;
   dui::Ex_Label& announcement = objects_->main_labels[label_index::announcement];
   if (announcement.is_live()) {
     announcement.text("公告：" + state_.settings.announcement);
@@ -148,7 +149,7 @@ void MainWindow::on_ticker() {
 void MainWindow::on_list_double_click() { form_->popup_menu(kMenu); }
 
 void MainWindow::load_category(community::sql::Category category) {
-  loader_.load(category, main_connection_for_action(state_), browser_screens(*objects_));
+  loader_.load(category, *state_.community, browser_screens(*objects_));
 }
 
 }  // namespace client

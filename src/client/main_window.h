@@ -1,14 +1,13 @@
 // MainWindow: the program's main window. Its creation handler is the start of the program:
 // caption, clean-up after a restart, the drawn host with the content, the announcement ticker,
-// the community connection, the visit count, the settings row and the version check.
+// the community, the visit count, the settings row and the version check.
 #pragma once
 
 #include "client/category_loader.h"
 #include "client/main_content.h"
 #include "client/member_panel.h"
 #include "client/program_state.h"
-#include "community/database_address.h"
-#include "community/visit_stats.h"
+#include "community/community.h"
 #include "platform/forms.h"
 
 #include <memory>
@@ -54,7 +53,7 @@ class MainWindow {
   MainObjects& objects() { return *objects_; }
   // The member panel, once the window is created.
   MemberPanel* member_panel() { return member_panel_.get(); }
-  // The program's shared texts and connection, which live as long as the window object.
+  // The program's shared texts and community, which live as long as the window object.
   ProgramState& state() { return state_; }
   StartupResult startup_result() const { return result_; }
 
@@ -78,7 +77,6 @@ class MainWindow {
   CategoryLoader loader_;
   // Made with the content's controls when the window is created.
   std::unique_ptr<MemberPanel> member_panel_;
-  community::VisitCounter visit_counter_;
   std::unique_ptr<platform::forms::Form> form_;
 };
 

@@ -21,7 +21,9 @@ MemberPanel::MemberPanel(ProgramState& state, const MemberPanelControls& control
     : state_(state), controls_(controls) {}
 
 dialogs::MemberContext MemberPanel::dialog_context() {
-  return {.main_connection = main_connection_for_action(state_),
+  // The rest of start-up, when an action is the first to reach the community, comes first.
+  state_.community->reach();
+  return {.community = state_.community.get(),
           .session = &state_.session,
           .program_version = state_.program_version,
           .show_member_panel = [this] { show(); },
@@ -50,7 +52,7 @@ void MemberPanel::show() {
 }
 
 void MemberPanel::refresh() {
-  community::read_member_texts(main_connection_for_action(state_), state_.session.current_account, texts_);
+  state_.community->read_member_texts(state_.session.current_account, texts_);
   show_member_screen(controls_.screens);
   const community::MemberLines lines = community::member_lines(texts_);
   set_label(controls_.coins, lines.coins);

@@ -20,7 +20,7 @@ struct MemberPanelControls {
 
 struct ProgramState;
 
-// The panel on the program's state: its connection, the logged-in member and the reader's
+// The panel on the program's state: its community, the logged-in member and the reader's
 // balance. Owned by the main window (or a test).
 class MemberPanel {
  public:
@@ -30,10 +30,10 @@ class MemberPanel {
   // "Quenbo币：", "投稿量：" and "消息：" followed by the texts exactly as read (a row that cannot
   // be read keeps the texts shown before).
   void show();
-  // What the member dialogs get from the program: its connection, the logged-in member, the
+  // What the member dialogs get from the program: its community, the logged-in member, the
   // panel, the main window's hint line and caption.
   dialogs::MemberContext dialog_context();
-  // The member dialogs, opened modally on the program's connection and session.
+  // The member dialogs, opened modally on the program's community and session.
   void open_transfer_window();
   void open_submit_window();
 

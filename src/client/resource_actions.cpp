@@ -1,7 +1,6 @@
 #include "client/resource_actions.h"
 
 #include "client/main_messages.h"
-#include "community/reader_charge.h"
 #include "platform/services.h"
 #include "platform/text.h"
 
@@ -47,11 +46,8 @@ void open_resource(ProgramState& state, dui::Ex_ListView& list) {
     tell_in_main_window(state.main_window_handle, "该资源地址不是网页地址，已阻止打开");
     return;
   }
-  // The official account's resources are free: they need no connection.
-  community::Connection* connection =
-      publisher == community::official_account ? nullptr : main_connection_for_action(state);
   const community::OpeningResult opening =
-      community::pay_for_opening(connection, state.session.current_account, publisher, state.reader_balance);
+      state.community->pay_for_opening(state.session.current_account, publisher, state.reader_balance);
   if (opening.outcome == community::OpeningOutcome::open) {
     open_address(state, address);
   } else {

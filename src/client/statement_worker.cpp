@@ -8,7 +8,7 @@
 namespace client {
 
 struct StatementWorker::Task {
-  const community::BlockingCall* call = nullptr;
+  const std::function<void()>* call = nullptr;
   std::atomic<bool> done{false};
 };
 
@@ -23,7 +23,7 @@ StatementWorker::~StatementWorker() {
   thread_.join();
 }
 
-void StatementWorker::run(const community::BlockingCall& call) {
+void StatementWorker::run(const std::function<void()>& call) {
   if (!platform::application::on_ui_thread()) {
     call();
     return;
@@ -40,7 +40,7 @@ void StatementWorker::run(const community::BlockingCall& call) {
 }
 
 void StatementWorker::serve() {
-  community::db_thread_begin();
+  community::call_thread_begin();
   for (;;) {
     Task* task = nullptr;
     {
@@ -54,16 +54,16 @@ void StatementWorker::serve() {
     task->done = true;
     platform::window::wake();
   }
-  community::db_thread_end();
+  community::call_thread_end();
 }
 
-void run_database_calls_off_ui_thread() {
+void run_community_calls_off_ui_thread() {
   // Given back before the worker ends at process exit.
   struct Installation {
     explicit Installation(StatementWorker& worker) {
-      community::db_set_blocking_call_runner([&worker](const community::BlockingCall& call) { worker.run(call); });
+      community::set_call_runner([&worker](const std::function<void()>& call) { worker.run(call); });
     }
-    ~Installation() { community::db_set_blocking_call_runner({}); }
+    ~Installation() { community::set_call_runner({}); }
   };
   static StatementWorker worker;
   static const Installation installation(worker);

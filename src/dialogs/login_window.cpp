@@ -1,7 +1,6 @@
 // The log-in window: its form, the remembered account, log-in and registration.
 #include "dialogs/login_window.h"
 
-#include "community/account_access.h"
 #include "platform/services.h"
 
 namespace dialogs {
@@ -75,7 +74,7 @@ void LoginWindow::show_mode(std::string_view mode) {
 }
 
 void LoginWindow::on_submit_click() {
-  if (!context_.session) return;
+  if (!context_.session || !context_.community) return;
   const std::string mode = form_->text(controls::submit);
   const std::string account = form_->text(controls::account);
   const std::string password = form_->text(controls::password);
@@ -87,7 +86,7 @@ void LoginWindow::on_submit_click() {
 }
 
 void LoginWindow::log_in(const std::string& account, const std::string& password) {
-  const community::LogInResult result = community::check_log_in(context_.main_connection, account, password);
+  const community::LogInResult result = context_.community->log_in(account, password);
   if (result.outcome != community::LogInOutcome::logged_in) {
     forms::message_box(result.message, login_title);
     return;
@@ -111,7 +110,7 @@ void LoginWindow::complete_log_in(const std::string& account, const std::string&
 }
 
 void LoginWindow::register_account(const std::string& account, const std::string& password) {
-  const community::RegistrationResult result = community::register_account(context_.main_connection, account, password);
+  const community::RegistrationResult result = context_.community->register_account(account, password);
   if (result.outcome == community::RegistrationOutcome::registered) show_mode(login_caption);
   forms::message_box(result.message, register_title);
 }

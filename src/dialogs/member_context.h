@@ -1,10 +1,10 @@
 // What the member dialogs (log-in, transfer, submission) need from the rest of the program:
-// the community connection, the logged-in member, the member panel and the main window's
+// the community, the logged-in member, the member panel and the main window's
 // caption and hint line.
 #pragma once
 
 #include "community/account_session.h"
-#include "community/datastore.h"
+#include "community/community.h"
 
 #include <functional>
 #include <string>
@@ -12,9 +12,10 @@
 
 namespace dialogs {
 
-// Handed to each member dialog by the window that opens it. Empty routines do nothing.
+// Handed to each member dialog by the window that opens it. Empty routines do nothing; without
+// a community or a session the dialog's button does nothing.
 struct MemberContext {
-  community::Connection* main_connection = nullptr;
+  community::Community* community = nullptr;
   community::AccountSession* session = nullptr;
   std::string program_version{};
   std::function<void()> show_member_panel{};

@@ -1,8 +1,6 @@
 // The submission window: its form and the confirm button.
 #include "dialogs/submit_window.h"
 
-#include "community/submission.h"
-
 namespace dialogs {
 
 namespace forms = platform::forms;
@@ -42,13 +40,13 @@ forms::FormLayout SubmitWindow::layout() {
 }
 
 void SubmitWindow::on_confirm_click() {
-  if (!context_.session) return;
+  if (!context_.session || !context_.community) return;
   const std::string title = form_->text(controls::title);
   const std::string description = form_->text(controls::description);
   const std::string address = form_->text(controls::address);
   const std::string category = form_->text(controls::category);
-  const community::SubmissionResult result = community::submit_proposal(
-      context_.main_connection, context_.session->current_account, {title, description, address, category});
+  const community::SubmissionResult result =
+      context_.community->submit(context_.session->current_account, {title, description, address, category});
   switch (result.outcome) {
     case community::SubmissionOutcome::not_filled_in:
       forms::message_box(result.message, message_title, forms::MessageIcon::information);

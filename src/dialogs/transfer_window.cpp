@@ -31,13 +31,11 @@ forms::FormLayout TransferWindow::layout() {
 }
 
 void TransferWindow::on_confirm_click() {
-  if (!context_.session) return;
-  const community::TransferOutcome outcome =
-      community::transfer_coins(context_.main_connection, context_.session->current_account,
-                                form_->text(controls::recipient), form_->text(controls::amount));
-  const std::string message = community::transfer_message(outcome, community::db_last_error(context_.main_connection));
-  if (outcome == community::TransferOutcome::done && context_.show_member_panel) context_.show_member_panel();
-  if (!message.empty()) tell_user(message);
+  if (!context_.session || !context_.community) return;
+  const community::TransferResult result = context_.community->transfer(
+      context_.session->current_account, form_->text(controls::recipient), form_->text(controls::amount));
+  if (result.outcome == community::TransferOutcome::done && context_.show_member_panel) context_.show_member_panel();
+  if (!result.message.empty()) tell_user(result.message);
 }
 
 }  // namespace dialogs

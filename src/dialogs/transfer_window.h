@@ -2,7 +2,6 @@
 // open after a transfer, so a second click makes a second one.
 #pragma once
 
-#include "community/coin_transfer.h"
 #include "dialogs/form_window.h"
 #include "dialogs/member_context.h"
 #include "platform/forms.h"

@@ -5,6 +5,7 @@
 #include "client/category_loader.h"
 #include "client/main_messages.h"
 #include "client/program_state.h"
+#include "community/direct_community.h"
 #include "dui/controls/label.h"
 #include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
@@ -50,7 +51,7 @@ class BrowserFixture : public ::testing::Test {
     screens_.hint_line = &stand_ins_[0];
     for (int i = 0; i < 5; ++i) screens_.member_panel[i] = &stand_ins_[i + 1];
 
-    state_.main_connection = db_.connect();
+    state_.community = std::make_unique<community::DirectCommunity>(db_.connect());
     ASSERT_NE(connection(), nullptr);
     statement_log_.start();
     client::testing::set_main_message_routine([this](std::string_view text) { messages_.emplace_back(text); });
@@ -65,7 +66,10 @@ class BrowserFixture : public ::testing::Test {
     platform::window::destroy(window_);
   }
 
-  community::Connection* connection() { return state_.main_connection.get(); }
+  // The program's connection, which the fixture's community holds.
+  community::Connection* connection() {
+    return static_cast<community::DirectCommunity&>(*state_.community).connection();
+  }
 
   std::vector<std::string> statements() { return statement_log_.texts(); }
   void forget_statements() { statement_log_.clear(); }
@@ -78,7 +82,8 @@ class BrowserFixture : public ::testing::Test {
   }
 
   test_support::ScratchDatabase db_;
-  // The program's shared state as the main window would hold it, on the scratch database.
+  // The program's shared state as the main window would hold it, on the scratch database
+  // reached directly.
   client::ProgramState state_;
   dui::WindowHandle window_ = 0;
   dui::Ex_Window host_;

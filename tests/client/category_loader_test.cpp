@@ -6,7 +6,7 @@ using community::sql::Category;
 
 class CategoryLoader : public client_test::BrowserFixture {
  protected:
-  int load(Category category) { return loader_.load(category, connection(), screens_); }
+  int load(Category category) { return loader_.load(category, *state_.community, screens_); }
   std::vector<std::string> row(int r) {
     std::vector<std::string> cells;
     for (int c = 1; c <= 5; ++c) cells.push_back(list_.get_cell_text(r, c));
@@ -100,7 +100,8 @@ TEST_F(CategoryLoader, ALoadAskedForDuringALoadFollowsIt) {
 }
 
 TEST_F(CategoryLoader, WithoutAConnectionTheListStaysEmpty) {
-  EXPECT_EQ(loader_.load(Category::featured, nullptr, screens_), 0);
+  community::DirectCommunity unconnected(nullptr);
+  EXPECT_EQ(loader_.load(Category::featured, unconnected, screens_), 0);
   EXPECT_EQ(list_.row_count(), 0);
 }
 

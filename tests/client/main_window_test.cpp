@@ -1,6 +1,7 @@
 #include "client/main_window.h"
 #include "client/main_content.h"
 #include "client/main_messages.h"
+#include "community/direct_community.h"
 #include "community/program_control.h"
 #include "community/server_failure.h"
 #include "deployment.h"
@@ -205,8 +206,9 @@ TEST_F(MainWindowStart, AStartWithoutTheServerFinishesOnceAClickReachesIt) {
   ASSERT_EQ(main_window_->startup_result(), client::StartupResult::server_unreachable);
   EXPECT_EQ(objects().main_labels[announcement].text(), "公告：");
 
-  main_window_->state().database_address = reachable;  // the server is up now
-  ::usleep(1'100'000);                                 // past the pause between attempts
+  // The server is up now.
+  static_cast<community::DirectCommunity&>(*main_window_->state().community).set_address(reachable);
+  ::usleep(1'100'000);  // past the pause between attempts
   click_button(client::button_index::featured);
   EXPECT_EQ(list().row_count(), std::stoi(count("精品资源")));
   EXPECT_EQ(objects().main_labels[announcement].text(),

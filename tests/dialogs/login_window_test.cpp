@@ -229,7 +229,7 @@ TEST_F(LoginWindowTest, QuotesInNamesAndPasswordsAreStoredAsTyped) {
 
 // A lookup that could not be made says so instead of "账号不存在", and registers nobody.
 TEST_F(LoginWindowTest, WithoutAConnectionNothingGetsInAndTheUserIsToldWhy) {
-  connection_.reset();
+  community_ = std::make_unique<community::DirectCommunity>(nullptr);
   submit("alice6", "secret1");
   expect_only_message("无法连接到社区服务器，请检查网络后重试", "信息：");
   forms::testing::clear_recorded();

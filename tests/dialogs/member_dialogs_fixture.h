@@ -2,7 +2,7 @@
 // message boxes and statements that the member dialogs caused.
 #pragma once
 
-#include "community/datastore.h"
+#include "community/direct_community.h"
 #include "dialogs/member_context.h"
 #include "platform/forms.h"
 #include "platform/services.h"
@@ -24,15 +24,15 @@ class MemberDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(db_.ok()) << db_.error();
-    connection_ = db_.connect();
-    ASSERT_NE(connection_, nullptr);
+    community_ = std::make_unique<community::DirectCommunity>(db_.connect());
+    ASSERT_NE(community_->connection(), nullptr);
     dir_ = test_support::make_scratch_directory("member_dialogs_test");
     ASSERT_FALSE(dir_.empty());
     platform::services::testing::set_program_directory(dir_);
     forms::testing::intercept_message_boxes(true);
     forms::testing::clear_recorded();
     // Only what the dialogs send on their connection, not the test's own look-ups.
-    statement_log_.start(connection_.get());
+    statement_log_.start(community_->connection());
   }
   void TearDown() override {
     statement_log_.stop();
@@ -43,7 +43,7 @@ class MemberDialogsTest : public ::testing::Test {
 
   // The routines record what they were asked to do.
   dialogs::MemberContext context() {
-    return {.main_connection = connection_.get(),
+    return {.community = community_.get(),
             .session = &session_,
             .program_version = "1.7",
             .show_member_panel = [this] { panel_logged_in_.push_back(session_.logged_in); },
@@ -79,7 +79,8 @@ class MemberDialogsTest : public ::testing::Test {
   void forget_statements() { statement_log_.clear(); }
 
   test_support::ScratchDatabase db_;
-  community::ConnectionPtr connection_;
+  // The dialogs' community: the scratch database reached directly.
+  std::unique_ptr<community::DirectCommunity> community_;
   std::string dir_;
   community::AccountSession session_;
   std::vector<int> panel_logged_in_;  // logged_in at each member panel refresh

@@ -125,7 +125,7 @@ TEST_F(TransferWindowTest, RefusedCreditLeavesBothBalances) {
 TEST_F(TransferWindowTest, RecipientLockedByAnotherClientLeavesBothBalances) {
   add_member("alice1", "secret1", 10);
   add_member("bob1", "secret1", 5);
-  ASSERT_TRUE(community::db_execute(connection_.get(), "SET SESSION innodb_lock_wait_timeout=1"));
+  ASSERT_TRUE(community::db_execute(community_->connection(), "SET SESSION innodb_lock_wait_timeout=1"));
   community::ConnectionPtr other = db_.connect();
   ASSERT_TRUE(community::db_execute(other.get(), "START TRANSACTION"));
   ASSERT_TRUE(community::db_execute(other.get(), "SELECT * FROM Quenbo登录验证 WHERE 账号='bob1' FOR UPDATE"));

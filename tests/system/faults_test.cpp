@@ -77,7 +77,7 @@ class FaultsFixture : public system_test::MemberActionsFixture {
     ASSERT_TRUE(window.form().click(dialogs::submit_controls::confirm));
   }
   // As a category click does.
-  int load(Category category) { return loader_.load(category, client::main_connection_for_action(state_), screens_); }
+  int load(Category category) { return loader_.load(category, *state_.community, screens_); }
 
   // Every member action and category click while the server cannot be reached: nothing
   // crashes, each one tells the user why, nothing opens, the list empties and nobody gets in.
@@ -138,7 +138,7 @@ class FaultsTest : public FaultsFixture {};
 TEST_F(FaultsTest, WithoutAConnectionEveryActionIsRefusedAndNothingIsWritten) {
   community::ConnectionPtr probe = db_.connect_as_administrator();
   const auto before = tables(probe.get());
-  state_.main_connection.reset();
+  state_.community = std::make_unique<community::DirectCommunity>(nullptr);
   forget_statements();
   expect_every_action_refused("no connection");
   EXPECT_TRUE(statements().empty());
@@ -269,9 +269,9 @@ TEST_F(FaultsServerStopTest, ActionsWhileStoppedAreRefusedNothingIsLostAndThePro
 TEST_F(FaultsServerStopTest, UnreachableAtStartTheProgramConnectsOnceTheServerIsUp) {
   const int featured = load(Category::featured);
   const test_support::DatabaseServer server = db_.server();
-  state_.main_connection.reset();
-  state_.database_address =
-      community::DatabaseAddress{server.host, server.user, server.password, db_.name(), server.port};
+  // Not opened: the first action opens it.
+  state_.community = std::make_unique<community::DirectCommunity>(
+      community::CommunitySettings{.database = {server.host, server.user, server.password, db_.name(), server.port}});
   ASSERT_TRUE(stop_server());
   expect_every_action_refused("no server at start");
   ASSERT_TRUE(start_server());

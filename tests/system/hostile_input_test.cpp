@@ -45,7 +45,7 @@ class HostileInputTest : public system_test::MemberActionsFixture {
   }
 
   dialogs::MemberContext context() {
-    return {.main_connection = connection(), .session = &session_, .program_version = "1.7"};
+    return {.community = state_.community.get(), .session = &session_, .program_version = "1.7"};
   }
   std::map<std::string, std::vector<std::string>> tables() { return MemberActionsFixture::tables(probe_.get()); }
   // The hex of an account's receipt.
@@ -311,7 +311,7 @@ TEST_F(HostileInputTest, ResourceCellsAndReceiptsComeBackByteForByte) {
     ASSERT_TRUE(
         community::db_insert(c, "编程源码", "ID='" + es + "',标题='" + es + "',说明='" + e + "',地址='" + es + "'"))
         << h.name;
-    EXPECT_EQ(client::CategoryLoader().load(community::sql::Category::source_code, connection(), screens_), 1)
+    EXPECT_EQ(client::CategoryLoader().load(community::sql::Category::source_code, *state_.community, screens_), 1)
         << h.name;
     ASSERT_EQ(list_.row_count(), 1) << h.name;
     EXPECT_TRUE(same(list_.get_cell_text(1, 1), short_text)) << h.name;
