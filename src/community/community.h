@@ -82,7 +82,7 @@ class Community {
   virtual bool read_member_texts(std::string_view account, MemberTexts& texts) = 0;
   virtual LogInResult log_in(std::string_view account, std::string_view password) = 0;
   virtual RegistrationResult register_account(std::string_view account, std::string_view password) = 0;
-  // Sends the leading integer of `amount_text` plus the fee (transfer_coins).
+  // Sends `amount_text`, a plain whole number, plus the fee (transfer_coins).
   virtual TransferResult transfer(std::string_view account, std::string_view recipient,
                                   std::string_view amount_text) = 0;
   virtual SubmissionResult submit(std::string_view account, const Proposal& proposal) = 0;
