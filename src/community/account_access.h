@@ -33,8 +33,11 @@ LogInResult check_log_in(Connection* connection, std::string_view account, std::
 
 enum class RegistrationOutcome {
   too_short,           // "账号密码不能少于6位"
+  blank_name,          // only spaces: "注册失败，账号不能全是空格"
   server_failure,      // the account could not be looked up; the text tells why
   already_registered,  // "注册失败，该账号已被注册"
+  similar_name,        // a member's name differs only by case or trailing spaces, as the server
+                       // compares them: "注册失败，已有只差大小写或末尾空格的同名账号，请换一个账号"
   refused,             // the account row was refused: "账号注册失败"
   registered,          // "账号注册成功"
 };
@@ -44,7 +47,9 @@ struct RegistrationResult {
   std::string message;
 };
 
-// Registers the account: its row (2 coins, the welcome message) and its review receipt.
+// Registers the account: its row (2 coins, the welcome message) and its review receipt. A name
+// of only spaces, or one the server reads as an existing member's but for case and trailing
+// spaces, is refused before anything is written.
 RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password);
 
 }  // namespace community

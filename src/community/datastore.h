@@ -116,9 +116,12 @@ enum class TransactionEnd { commit, roll_back };
 enum class TransactionResult { committed, rolled_back, abandoned, unconfirmed };
 
 // Runs `body` as one SERIALIZABLE transaction holding the connection. When a statement of the
-// body fails with a deadlock (1213), a changed record (1020) or a lost session, everything is
-// rolled back and, after a short random pause, the body runs again (on a new session if the
-// old one was lost), at most `attempts` times. The body returns roll_back when one of its
+// body fails with a deadlock (1213), a changed record (1020), a lock wait that timed out (1205)
+// or a lost session, everything is rolled back and, after a short random pause, the body runs
+// again (on a new session if the old one was lost), at most `attempts` times and all runs within
+// 10 s: every session waits at most 3 s for a row another session has locked, and less where
+// the 10 s would be passed, so a lock held elsewhere ends the transaction as abandoned with
+// db_last_error 1205 after at most 10 s. The body returns roll_back when one of its
 // statements failed (db_last_error then tells whether another run may help) or when it decides
 // not to go on. After a roll-back db_last_error tells why.
 // The observer sees the transaction's own statements (START TRANSACTION, COMMIT, ROLLBACK) too.

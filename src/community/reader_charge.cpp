@@ -62,6 +62,8 @@ OpeningResult server_failure(Connection* connection) {
 OpeningResult pay_for_opening(Connection* connection, std::string_view reader, std::string_view publisher,
                               std::string& reader_balance) {
   if (publisher == official_account) return {OpeningOutcome::open, {}};
+  // A visitor who has not logged in has no coin to pay with, whatever row has the empty name.
+  if (reader.empty()) return {OpeningOutcome::no_coin, std::string(no_coin_text)};
   const AccountRow row = read_account_row(connection, reader);
   if (row.failed) return server_failure(connection);
   if (row.found) reader_balance = row.coins;

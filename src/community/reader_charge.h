@@ -45,7 +45,8 @@ struct OpeningResult {
 };
 
 // Whether the reader may open the publisher's resource: the official account's and the
-// reader's own are free, another member's costs one coin (charge_reader). `reader_balance` is
+// reader's own are free, another member's costs one coin (charge_reader). An empty reader is a
+// visitor who has not logged in: never charged, told "no coin" for every other resource. `reader_balance` is
 // the program's copy of the reader's balance; it takes every balance read on the way.
 OpeningResult pay_for_opening(Connection* connection, std::string_view reader, std::string_view publisher,
                               std::string& reader_balance);

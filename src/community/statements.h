@@ -54,6 +54,9 @@ std::string category_list(Category category);
 // ---- Accounts ----
 // select * from Quenbo登录验证 where 账号='<name>'
 std::string account_select(const Connection* c, std::string_view name);
+// The first 账号 the server reads as the name but for case and trailing spaces (its UPPER and
+// its trailing-space trim decide, for every character set of the column).
+std::string similar_account_select(const Connection* c, std::string_view name);
 // Quenbo币='<coins>' where 账号='<name>'
 Update balance_update(const Connection* c, std::string_view name, std::int64_t coins);
 // The reader's receipt after opening a publisher's resource.

@@ -1,6 +1,7 @@
 // The proposal's statements and what the member is told about them.
 #include "community/submission.h"
 
+#include "community/server_failure.h"
 #include "community/statements.h"
 
 namespace community {
@@ -14,6 +15,7 @@ std::string_view submission_failure_text(unsigned error) {
   constexpr unsigned incorrect_string_value = 1366;
   if (error == data_too_long) return "投稿失败：标题、说明或地址太长，请缩短后重试";
   if (error == incorrect_string_value) return "投稿失败：内容中有无法保存的字符，请修改后重试";
+  if (server_was_busy(error)) return server_busy_text;
   return "投稿失败，原因可能是：服务器地址错误，或网络问题";
 }
 

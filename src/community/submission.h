@@ -32,7 +32,8 @@ struct SubmissionResult {
 bool submission_filled_in(std::string_view title, std::string_view description);
 
 // What the member is told when the server refused the proposal: a text too long for its
-// column or one it cannot store are the member's to mend; anything else is the connection's.
+// column or one it cannot store are the member's to mend; a busy server (rows another session
+// holds) says to try again later; anything else is the connection's.
 std::string_view submission_failure_text(unsigned error);
 
 // Sends the account's proposal as one transaction.

@@ -90,12 +90,19 @@ bool ScratchDatabase::run(std::string_view sql) {
   if (!admin_) return false;
   std::istringstream lines{std::string(sql)};
   std::string line, statement;
+  std::string delimiter = ";";  // as the command-line client: "DELIMITER x" lines change it
   while (std::getline(lines, line)) {
     if (line.rfind("--", 0) == 0) continue;
+    if (line.rfind("DELIMITER ", 0) == 0 && statement.find_first_not_of(" \n") == std::string::npos) {
+      delimiter = line.substr(10);
+      statement.clear();
+      continue;
+    }
     statement.append(line).append("\n");
-    if (line.empty() || line.back() != ';') continue;
-    statement.pop_back();  // the newline
-    statement.pop_back();  // the semicolon
+    if (line.size() < delimiter.size() || line.compare(line.size() - delimiter.size(), delimiter.size(), delimiter) != 0) {
+      continue;
+    }
+    statement.resize(statement.size() - 1 - delimiter.size());  // the newline and the delimiter
     if (!community::db_execute(admin_.get(), statement)) {
       error_ = "refused (" + std::to_string(community::db_last_error(admin_.get())) +
                "): " + platform::text::gbk_to_utf8(statement);

@@ -45,7 +45,8 @@ class ScratchDatabase {
   // A new connection to this database as the administrator, for setting up and checking.
   community::ConnectionPtr connect_as_administrator() const;
 
-  // Runs SQL given in GBK as the administrator: statements end with ";" at the end of a line, "--" lines are
+  // Runs SQL given in GBK as the administrator: statements end with ";" at the end of a line (or
+  // with the delimiter a "DELIMITER x" line sets, as in the command-line client), "--" lines are
   // comments. False, with error() set, at the first statement the server refuses.
   bool run(std::string_view sql);
   // Adds `count` synthetic resources to a category table.

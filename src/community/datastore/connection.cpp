@@ -125,6 +125,9 @@ std::shared_ptr<MysqlHandle> open_server(const ConnectAddress& address, const Se
     mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
     // The library's own reconnection would replay a statement whose answer was lost.
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &no_reconnect);
+    // A row another session keeps locked holds a statement for seconds, not the server's 50.
+    const std::string lock_wait = "SET SESSION innodb_lock_wait_timeout=" + std::to_string(kLockWaitSeconds);
+    mysql_options(mysql, MYSQL_INIT_COMMAND, lock_wait.c_str());
     const char* database = address.database.empty() ? nullptr : address.database.c_str();
     if (mysql_real_connect(mysql, server.host.c_str(), address.user.c_str(), address.password.c_str(), database,
                            server.port, nullptr, 0)) {
@@ -202,6 +205,8 @@ bool db_execute(Connection* connection, std::string_view statement) {
   bool accepted = prepare_session(connection);
   if (!accepted) {
     slot.error = CR_SERVER_GONE_ERROR;  // not sent: there is no session to send it on
+  } else if (!fit_lock_wait(connection)) {
+    accepted = false;  // not sent: the transaction's time is up
   } else {
     // The handle goes with the call: work run while this thread waits may reopen the connection.
     const std::shared_ptr<MysqlHandle> handle = connection->handle;

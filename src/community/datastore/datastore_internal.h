@@ -44,6 +44,10 @@ struct ConnectAddress {
   std::string database;
 };
 
+// How long one statement of the client waits for a row another session has locked before the
+// server gives up on it (1205): set on every session when it opens.
+inline constexpr int kLockWaitSeconds = 3;
+
 class Connection {
  public:
   Connection(std::shared_ptr<MysqlHandle> handle, ConnectAddress address);
@@ -60,6 +64,8 @@ class Connection {
   std::int64_t last_answer_ms = 0;  // when the server last answered
   std::int64_t next_reopen_ms = 0;  // after a failed reopen, no new try before this
   std::size_t server = 0;           // index in address.servers of the session's server
+  int lock_wait_s = kLockWaitSeconds;  // the session's innodb_lock_wait_timeout
+  std::int64_t lock_deadline_ms = 0;   // inside a transaction's body: when its time is up (0: none)
 };
 
 // Opens a library handle speaking GBK on the first server that answers, trying them in order
@@ -71,6 +77,11 @@ std::shared_ptr<MysqlHandle> open_handle(const ConnectAddress& address, std::siz
 // inside a transaction), an idle one is checked first. False when there is no usable session;
 // the statement must then not be sent.
 bool prepare_session(Connection* connection);
+
+// Inside a transaction's body: shortens the session's lock wait so that no wait outlasts the
+// transaction's time. False, with db_last_error 1205, when that time is up or the setting was
+// refused; the statement must then not be sent.
+bool fit_lock_wait(Connection* connection);
 
 // Runs a blocking library call through the installed runner (directly without one).
 void run_blocking(const BlockingCall& call);

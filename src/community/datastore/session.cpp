@@ -43,6 +43,7 @@ bool reopen(Connection* connection) {
     return false;
   }
   connection->handle = std::move(handle);  // record sets keep the old handle while they live
+  connection->lock_wait_s = kLockWaitSeconds;  // as every new session starts
   connection->server = server;
   connection->lost = false;
   connection->last_answer_ms = monotonic_ms();

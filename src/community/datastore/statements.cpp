@@ -59,6 +59,15 @@ std::string account_select(const Connection* c, std::string_view name) {
   return select_where(c, kAccounts, "账号", name);
 }
 
+std::string similar_account_select(const Connection* c, std::string_view name) {
+  std::string text = "select 账号 from ";
+  text.append(kAccounts)
+      .append(" where UPPER(TRIM(TRAILING ' ' FROM 账号))=UPPER(TRIM(TRAILING ' ' FROM '")
+      .append(db_escape(c, name))
+      .append("')) limit 1");
+  return text;
+}
+
 Update balance_update(const Connection* c, std::string_view name, std::int64_t coins) {
   return {kAccounts, quoted(c, "Quenbo币", int_to_text(coins)), quoted(c, "账号", name)};
 }

@@ -13,6 +13,12 @@
 namespace community {
 namespace {
 
+// Every run of one transaction together, waits for locks and pauses between runs included: a
+// member's click that cannot get its rows says so after this, whatever another session holds.
+constexpr std::int64_t kTransactionBudgetMs = 10000;
+// A wait shorter than this is not worth starting (the server counts whole seconds).
+constexpr std::int64_t kShortestLockWaitMs = 1000;
+
 bool begin(Connection* connection) {
   return db_execute(connection, "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE") &&
          db_execute(connection, "START TRANSACTION");
@@ -47,11 +53,31 @@ void back_off(ConnectionLock& lock, int attempt) {
   lock.lock();
 }
 
+// Gives the body's statements the transaction's deadline; COMMIT and ROLLBACK go without one.
+class LockDeadline {
+ public:
+  LockDeadline(Connection* connection, std::int64_t deadline_ms) : connection_(connection) {
+    connection_->lock_deadline_ms = deadline_ms;
+  }
+  ~LockDeadline() { connection_->lock_deadline_ms = 0; }
+  LockDeadline(const LockDeadline&) = delete;
+  LockDeadline& operator=(const LockDeadline&) = delete;
+
+ private:
+  Connection* connection_;
+};
+
+// The body's statements within the deadline; true when it asks for the commit.
+bool run_body(Connection* connection, const std::function<TransactionEnd()>& body, std::int64_t deadline_ms) {
+  LockDeadline deadline(connection, deadline_ms);
+  return begin(connection) && body() == TransactionEnd::commit;
+}
+
 enum class AttemptEnd { committed, unconfirmed, rolled_back };
 
-AttemptEnd attempt_once(Connection* connection, const std::function<TransactionEnd()>& body) {
+AttemptEnd attempt_once(Connection* connection, const std::function<TransactionEnd()>& body, std::int64_t deadline_ms) {
   TransactionScope scope(connection);
-  if (begin(connection) && body() == TransactionEnd::commit) {
+  if (run_body(connection, body, deadline_ms)) {
     if (db_execute(connection, "COMMIT")) return AttemptEnd::committed;
     // The COMMIT was sent and its answer lost: the server may have carried it out.
     if (db_error_loses_session(db_last_error(connection))) return AttemptEnd::unconfirmed;
@@ -65,6 +91,31 @@ AttemptEnd attempt_once(Connection* connection, const std::function<TransactionE
 
 }  // namespace
 
+bool fit_lock_wait(Connection* connection) {
+  if (connection->lock_deadline_ms == 0) return true;
+  const std::int64_t left_ms = connection->lock_deadline_ms - monotonic_ms();
+  if (left_ms < kShortestLockWaitMs) {
+    set_last_error(connection, ER_LOCK_WAIT_TIMEOUT);
+    return false;
+  }
+  const int wait_s = static_cast<int>(std::min<std::int64_t>(kLockWaitSeconds, left_ms / 1000));
+  if (wait_s == connection->lock_wait_s) return true;
+  // A setting of the session, not a statement of the caller's: the observer does not see it.
+  const std::string setting = "SET SESSION innodb_lock_wait_timeout=" + std::to_string(wait_s);
+  const std::shared_ptr<MysqlHandle> handle = connection->handle;
+  unsigned error = 0;
+  run_blocking([&] {
+    if (mysql_real_query(&handle->mysql, setting.data(), setting.size()) != 0) error = mysql_errno(&handle->mysql);
+  });
+  note_answer(connection, error);
+  if (error != 0) {
+    set_last_error(connection, error);
+    return false;
+  }
+  connection->lock_wait_s = wait_s;
+  return true;
+}
+
 bool db_error_breaks_transaction(unsigned error) {
   return error == ER_LOCK_DEADLOCK /* 1213 */ || error == ER_CHECKREAD /* 1020 */ || db_error_loses_session(error);
 }
@@ -72,18 +123,25 @@ bool db_error_breaks_transaction(unsigned error) {
 TransactionResult db_transaction(Connection* connection, const std::function<TransactionEnd()>& body, int attempts) {
   if (!connection || !body) return TransactionResult::rolled_back;
   ConnectionLock lock = db_lock(connection);
+  const std::int64_t deadline_ms = monotonic_ms() + kTransactionBudgetMs;
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (attempt > 0) back_off(lock, attempt);
+    if (attempt > 0) {
+      back_off(lock, attempt);
+      if (deadline_ms - monotonic_ms() < kShortestLockWaitMs) break;  // db_last_error: the last run's
+    }
     if (!prepare_session(connection)) {
       set_last_error(connection, CR_SERVER_GONE_ERROR);
       return TransactionResult::abandoned;
     }
-    switch (attempt_once(connection, body)) {
+    switch (attempt_once(connection, body, deadline_ms)) {
       case AttemptEnd::committed: return TransactionResult::committed;
       case AttemptEnd::unconfirmed: return TransactionResult::unconfirmed;
-      case AttemptEnd::rolled_back:
-        if (!db_error_breaks_transaction(db_last_error(connection))) return TransactionResult::rolled_back;
+      case AttemptEnd::rolled_back: {
+        const unsigned error = db_last_error(connection);
+        // A row another session held past the lock wait may be free on the next run.
+        if (!db_error_breaks_transaction(error) && error != ER_LOCK_WAIT_TIMEOUT) return TransactionResult::rolled_back;
         break;
+      }
     }
   }
   return TransactionResult::abandoned;
