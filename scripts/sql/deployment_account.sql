@@ -54,13 +54,14 @@ GRANT INSERT (`SID`, `IP`, `日期`) ON `TallyxIP数据库` TO '{{USER}}'@'{{HOS
 
 -- A member registered through the client starts with the registration values whatever the
 -- insert says, so nobody registers with a balance of their choosing, and has a name that is not
--- empty or all spaces (a visitor who has not logged in has the empty name). Rows an
+-- empty or all spaces, tabs and full-width spaces (a visitor who has not logged in has the empty
+-- name). Rows an
 -- administrator inserts keep theirs.
 DELIMITER $$
 CREATE OR REPLACE TRIGGER `注册默认值_{{USER}}` BEFORE INSERT ON `Quenbo登录验证` FOR EACH ROW
 BEGIN
   IF SUBSTRING_INDEX(USER(), '@', 1) = '{{USER}}' THEN
-    IF TRIM(NEW.`账号`) = '' THEN
+    IF TRIM(REPLACE(REPLACE(NEW.`账号`, '　', ' '), CHAR(9 USING gbk), ' ')) = '' THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'empty account name';
     END IF;
     SET NEW.`Quenbo币` = '2', NEW.`投稿量` = '0', NEW.`帐号状态` = '正常', NEW.`正在审核的资源` = '0';

@@ -46,9 +46,8 @@ void open_resource(ProgramState& state, dui::Ex_ListView& list) {
     tell_in_main_window(state.main_window_handle, "该资源地址不是网页地址，已阻止打开");
     return;
   }
-  // Only a member who has logged in pays; a visitor reads as the empty name.
-  const std::string_view reader = state.session.logged_in == 1 ? state.session.current_account : std::string_view();
-  const community::OpeningResult opening = state.community->pay_for_opening(reader, publisher, state.reader_balance);
+  const community::OpeningResult opening =
+      state.community->pay_for_opening(state.session.current_account, publisher, state.reader_balance);
   if (opening.outcome == community::OpeningOutcome::open) {
     open_address(state, address);
   } else {

@@ -108,6 +108,39 @@ TEST_F(MemberOperationsTest, RegistrationWritesTheMemberAndTheWelcomeReceiptOnce
   EXPECT_EQ(count("Quenbo登录验证"), "1");
 }
 
+TEST_F(MemberOperationsTest, RegistrationRefusesBlankNamesAndNamesTheServerReadsAsAMembers) {
+  add_member("Alice01", "secret1", 3);
+  add_member("中文账号abc", "secret1", 3);
+  const std::string blank = "注册失败，账号不能全是空格";
+  const std::string similar = "注册失败，已有只差大小写或末尾空格的同名账号，请换一个账号";
+  using Outcome = community::RegistrationOutcome;
+  struct Case {
+    std::string account;
+    Outcome outcome;
+    std::string message;
+  } cases[] = {
+      {"", Outcome::too_short, "账号密码不能少于6位"},
+      {"      ", Outcome::blank_name, blank},
+      {" \t\xA1\xA1  \xA1\xA1", Outcome::blank_name, blank},
+      {"alice01", Outcome::similar_name, similar},
+      {"ALICE01", Outcome::similar_name, similar},
+      {"Alice01 ", Outcome::similar_name, similar},
+      {"alice01   ", Outcome::similar_name, similar},
+      {"中文账号ABC ", Outcome::similar_name, similar},
+      {"Alice01", Outcome::already_registered, "注册失败，该账号已被注册"},
+      // A leading space or another letter makes another name.
+      {" Alice01", Outcome::registered, "账号注册成功"},
+      {"Alice02", Outcome::registered, "账号注册成功"},
+  };
+  for (const Case& c : cases) {
+    const community::RegistrationResult result = community::register_account(connection(), c.account, "secret1");
+    EXPECT_EQ(result.outcome, c.outcome) << "[" << c.account << "]";
+    EXPECT_EQ(result.message, c.message) << "[" << c.account << "]";
+  }
+  EXPECT_EQ(count("Quenbo登录验证"), "4");
+  EXPECT_EQ(count("审核回执"), "2");
+}
+
 // ---- Transfer ---------------------------------------------------------------------------------
 
 TEST_F(MemberOperationsTest, TransferOutcomesFollowTheChecksAndOnlyDoneMovesCoins) {

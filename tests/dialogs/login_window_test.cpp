@@ -138,15 +138,15 @@ TEST_F(LoginWindowTest, NamesCompareExactlyWhateverTheServersCollation) {
   submit("ALICE6", "secret1");
   expect_only_message("账号不存在", "信息：");
 
-  // Registration goes on to the insert, which the case-insensitive key then refuses.
+  // Registration refuses a name that differs from a member's only by case, before any insert.
   forms::testing::clear_recorded();
   forget_statements();
   submit("ALICE6", "secret1", true);
-  expect_only_message("账号注册失败", "提示：");
+  expect_only_message("注册失败，已有只差大小写或末尾空格的同名账号，请换一个账号", "提示：");
   bool insert_sent = false;
   for (const std::string& s : statements())
     insert_sent |= s.rfind("insert into Quenbo登录验证 set 账号='ALICE6'", 0) == 0;
-  EXPECT_TRUE(insert_sent);
+  EXPECT_FALSE(insert_sent);
 }
 
 TEST_F(LoginWindowTest, SuccessfulLogInRemembersTheAccountAndHandsOverToTheMainWindow) {

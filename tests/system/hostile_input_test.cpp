@@ -104,8 +104,9 @@ TEST_F(HostileInputTest, AccountAndPasswordRegisterAndLogInOrAreRefused) {
       const bool holdable = as_given(typed_account, account, h) && as_given(typed_password, password, h) &&
                             typed_account.size() <= 64 && typed_password.size() <= 64;
       const bool long_enough = typed_account.size() >= 6 && typed_password.size() >= 6;
+      const bool named = typed_account.find_first_not_of(" \t") != std::string::npos;  // not blanks only
       if (shown[0] == "账号注册成功") {
-        EXPECT_TRUE(holdable && long_enough) << label;
+        EXPECT_TRUE(holdable && long_enough && named) << label;
         const auto new_accounts = added(before.at("Quenbo登录验证"), after.at("Quenbo登录验证"));
         ASSERT_EQ(new_accounts.size(), 1u) << label;
         EXPECT_TRUE(new_accounts[0].rfind(hex(typed_account) + "|" + hex(typed_password) + "|", 0) == 0) << label;
@@ -119,8 +120,10 @@ TEST_F(HostileInputTest, AccountAndPasswordRegisterAndLogInOrAreRefused) {
         EXPECT_EQ(session_.logged_in, 1) << label;
         EXPECT_TRUE(same(session_.current_account, typed_account)) << label;
       } else {
-        EXPECT_FALSE(holdable && long_enough) << label << ": " << shown[0];
-        EXPECT_TRUE(shown[0] == "账号密码不能少于6位" || shown[0] == "账号注册失败") << label << ": " << shown[0];
+        EXPECT_FALSE(holdable && long_enough && named) << label << ": " << shown[0];
+        EXPECT_TRUE(shown[0] == "账号密码不能少于6位" || shown[0] == "账号注册失败" ||
+                    shown[0] == "注册失败，账号不能全是空格")
+            << label << ": " << shown[0];
         expect_unchanged(before, after, {}, label);
         // Logging in with what was refused finds nothing.
         forms::testing::clear_recorded();
