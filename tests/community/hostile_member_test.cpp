@@ -92,12 +92,16 @@ TEST_F(HostileMemberTest, AChangedPasswordIsPutBackWithinSeconds) {
       "SET PASSWORD = ''",
       "SET PASSWORD = '*2470C0C06DEE42FD1618BB99005ADCA2EC9D1E19'",
   };
+  ConnectionPtr connected = db_.connect();
+  ASSERT_NE(connected, nullptr);
   for (const char* change : changes) {
     ConnectionPtr attacker = db_.connect();
     ASSERT_NE(attacker, nullptr) << change;
     // The server cannot refuse it: a session may always change its own password.
     ASSERT_TRUE(community::db_execute(attacker.get(), change)) << change;
     const Stopwatch locked_out;
+    // A member already connected is not touched: only new connections need the password.
+    EXPECT_EQ(community::transfer_coins(connected.get(), "alice01", "bobby01", "1"), community::TransferOutcome::done);
     ConnectionPtr member;
     while (!(member = db_.connect()) && locked_out.seconds() < 10) usleep(50 * 1000);
     ASSERT_NE(member, nullptr) << change << ": the password was not put back";
