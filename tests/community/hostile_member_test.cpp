@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -318,6 +319,20 @@ TEST_F(HostileMemberTest, ARowWithTheEmptyNameChargesNoVisitor) {
             community::OpeningOutcome::open);
   EXPECT_EQ(ledger(), before);
   EXPECT_EQ(balance, "");
+}
+
+// Whoever answers in the server's place may ask the client for a local file: the client sends none.
+TEST_F(HostileMemberTest, TheClientSendsNoLocalFile) {
+  char file_name[] = "/tmp/quenbo-local-infile-XXXXXX";
+  const int fd = mkstemp(file_name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "secret\n", 7), 7);
+  close(fd);
+  ASSERT_TRUE(db_.run("CREATE TABLE 本地文件 (行 VARCHAR(64));\n")) << db_.error();
+  EXPECT_FALSE(community::db_execute(admin_.get(), std::string("LOAD DATA LOCAL INFILE '") + file_name +
+                                                          "' INTO TABLE 本地文件"));
+  unlink(file_name);
+  EXPECT_EQ(db_.value("SELECT COUNT(*) FROM 本地文件"), "0");
 }
 
 }  // namespace

@@ -126,7 +126,9 @@ TEST_F(TransferWindowTest, RecipientLockedByAnotherClientLeavesBothBalances) {
   add_member("alice1", "secret1", 10);
   add_member("bob1", "secret1", 5);
   ASSERT_TRUE(community::db_execute(community_->connection(), "SET SESSION innodb_lock_wait_timeout=1"));
-  community::ConnectionPtr other = db_.connect();
+  // An administrator's session: the server ends a member's session idle in a transaction after 5 s,
+  // which would free the row before the transfer gives up.
+  community::ConnectionPtr other = db_.connect_as_administrator();
   ASSERT_TRUE(community::db_execute(other.get(), "START TRANSACTION"));
   ASSERT_TRUE(community::db_execute(other.get(), "SELECT * FROM Quenbo登录验证 WHERE 账号='bob1' FOR UPDATE"));
   community::db_get_record_set(other.get());

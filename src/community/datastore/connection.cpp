@@ -119,12 +119,16 @@ std::shared_ptr<MysqlHandle> open_server(const ConnectAddress& address, const Se
     const unsigned connect_timeout = kConnectTimeoutSeconds;
     const unsigned io_timeout = kReadWriteTimeoutSeconds;
     const my_bool no_reconnect = 0;
+    const unsigned no_local_files = 0;
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
     mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
     mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &io_timeout);
     mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
     // The library's own reconnection would replay a statement whose answer was lost.
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &no_reconnect);
+    // A server (or whoever stands in for it) that answers with a request for a local file gets
+    // none: the client never loads data from files.
+    mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &no_local_files);
     // A row another session keeps locked holds a statement for seconds, not the server's 50.
     const std::string lock_wait = "SET SESSION innodb_lock_wait_timeout=" + std::to_string(kLockWaitSeconds);
     mysql_options(mysql, MYSQL_INIT_COMMAND, lock_wait.c_str());
