@@ -19,11 +19,17 @@ bool too_short(std::string_view account, std::string_view password) {
 }  // namespace
 
 LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password) {
+  return check_log_in(connection, account, password,
+                      [](std::string_view stored, std::string_view typed) { return stored == typed; });
+}
+
+LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password,
+                         const PasswordCheck& matches) {
   if (too_short(account, password)) return {LogInOutcome::too_short, std::string(too_short_text)};
   const AccountRow row = read_account_row(connection, account);
   if (row.failed) return {LogInOutcome::server_failure, server_failure_text(row.error)};
   if (!row.found || row.account != account) return {LogInOutcome::no_such_account, "账号不存在"};
-  if (row.password != password) return {LogInOutcome::wrong_password, "密码错误"};
+  if (!matches(row.password, password)) return {LogInOutcome::wrong_password, "密码错误"};
   if (row.state == banned_state) {
     return {LogInOutcome::banned, "帐号已被封禁，封号原因：恶意刷取Quenbo币或恶意投稿"};
   }
@@ -31,13 +37,18 @@ LogInResult check_log_in(Connection* connection, std::string_view account, std::
 }
 
 RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password) {
+  return register_account(connection, account, password, [](std::string_view typed) { return std::string(typed); });
+}
+
+RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password,
+                                    const StoredPassword& stored) {
   if (too_short(account, password)) return {RegistrationOutcome::too_short, std::string(too_short_text)};
   const AccountRow row = read_account_row(connection, account);
   if (row.failed) return {RegistrationOutcome::server_failure, server_failure_text(row.error)};
   if (row.found && row.account == account) {
     return {RegistrationOutcome::already_registered, "注册失败，该账号已被注册"};
   }
-  if (!sql::db_insert(connection, sql::account_insert(connection, account, password))) {
+  if (!sql::db_insert(connection, sql::account_insert(connection, account, stored(password)))) {
     return {RegistrationOutcome::refused, "账号注册失败"};
   }
   sql::db_insert(connection, sql::welcome_receipt_insert(connection, account));

@@ -5,6 +5,7 @@
 #include "community/datastore.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ struct LogInResult {
 // names without regard to case; only the same bytes count as the account.
 LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password);
 
+// Whether the password typed matches the one stored in the account's row (a server that keeps
+// hashes compares by its hash; the program compares the bytes).
+using PasswordCheck = std::function<bool(std::string_view stored, std::string_view typed)>;
+// The same checks, with the password compared by `matches`.
+LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password,
+                         const PasswordCheck& matches);
+
 enum class RegistrationOutcome {
   too_short,           // "账号密码不能少于6位"
   server_failure,      // the account could not be looked up; the text tells why
@@ -46,5 +54,12 @@ struct RegistrationResult {
 
 // Registers the account: its row (2 coins, the welcome message) and its review receipt.
 RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password);
+
+// What the account's row keeps of the password typed (a server that keeps hashes stores the
+// hash); made only once the checks have passed.
+using StoredPassword = std::function<std::string(std::string_view typed)>;
+// The same registration, with the row keeping `stored(password)`.
+RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password,
+                                    const StoredPassword& stored);
 
 }  // namespace community
