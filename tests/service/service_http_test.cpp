@@ -190,19 +190,19 @@ TEST_F(ServiceHttpTest, ANameInTheBodyNeverActsForAnotherMember) {
 TEST_F(ServiceHttpTest, LogInBruteForceStopsAtTheLimit) {
   const std::string before = snapshot();
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(call("log-in", {{"account", "bob0001"}, {"password", "guess" + std::to_string(i) + "x"}})
+    EXPECT_EQ(call("log-in", {{"account", "carol01"}, {"password", "guess" + std::to_string(i) + "x"}})
                   .body.value("outcome", ""),
               "wrong_password");
   }
   // Past the limit even the right password is turned away, on this instance, until the window ends.
-  const Reply limited = call("log-in", {{"account", "bob0001"}, {"password", "secret2"}});
+  const Reply limited = call("log-in", {{"account", "carol01"}, {"password", "secret3"}});
   EXPECT_EQ(limited.status, 429);
   EXPECT_EQ(limited.body.value("error", ""), "rate_limited");
   EXPECT_FALSE(limited.body.value("message", "").empty());
   EXPECT_GT(std::stoi(limited.retry_after.empty() ? "0" : limited.retry_after), 0);
   EXPECT_EQ(snapshot(), before);
   // Another account from the same address is not locked out by it.
-  EXPECT_FALSE(log_in("carol01", "secret3").empty());
+  EXPECT_FALSE(log_in("bob0001", "secret2").empty());
 }
 
 TEST_F(ServiceHttpTest, RegistrationIsLimitedPerAddress) {
@@ -295,7 +295,7 @@ TEST_F(ServiceHttpTest, EveryCallOnce) {
   EXPECT_FALSE(log_in("新会员甲乙", "secret9").empty());
 
   EXPECT_EQ(call("visit", {{"site_id", "Tallyx20240001"}}).body.value("site_id", ""), "Tallyx20240001");
-  EXPECT_EQ(db_.value("SELECT PV FROM Tallyx账号数据"), "1");
+  EXPECT_EQ(db_.value(gbk("SELECT PV FROM Tallyx账号数据")), "1");
 
   EXPECT_EQ(call("log-out", json::object(), alice_).body.value("outcome", ""), "logged_out");
   EXPECT_EQ(call("member", json::object(), alice_).status, 401);
