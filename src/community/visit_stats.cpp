@@ -66,8 +66,7 @@ VisitCounter::VisitCounter(VisitCounterSettings settings) : settings_(std::move(
 
 std::string VisitCounter::count(std::string_view site_id) {
   connection_ = connect(settings_.database);
-  return count_visit_from(connection_.get(), site_id,
-                          [this] { return text_between(fetch_page(settings_), "[", "]"); });
+  return count_visit_from(connection_.get(), site_id, [this] { return text_between(fetch_page(settings_), "[", "]"); });
 }
 
 std::string count_visit_from(Connection* stats, std::string_view site_id, const std::function<std::string()>& address) {

@@ -43,8 +43,15 @@ TEST(ServiceConfigTest, ReadsKeysOverDefaults) {
 
 TEST(ServiceConfigTest, RefusesWhatItCannotUse) {
   const char* bad[] = {
-      "port = 65536\n", "port = -1\n", "port = 80x\n", "pool_size = 0\n", "log_in_per_address = 5\n",
-      "log_in_per_address = 5/0\n", "colour = blue\n", "just words\n", "body_limit = 99999999999999999999\n",
+      "port = 65536\n",
+      "port = -1\n",
+      "port = 80x\n",
+      "pool_size = 0\n",
+      "log_in_per_address = 5\n",
+      "log_in_per_address = 5/0\n",
+      "colour = blue\n",
+      "just words\n",
+      "body_limit = 99999999999999999999\n",
   };
   for (const char* line : bad) {
     service::ServiceConfig config;
@@ -56,7 +63,8 @@ TEST(ServiceConfigTest, RefusesWhatItCannotUse) {
   service::ServiceConfig config;
   std::string error;
   EXPECT_FALSE(service::parse_service_config("certificate = /c.pem\nprivate_key = /k.pem\n", config, error));
-  EXPECT_FALSE(service::parse_service_config("database_hosts = h\ndatabase_user = u\ndatabase_name = d\n", config, error));
+  EXPECT_FALSE(
+      service::parse_service_config("database_hosts = h\ndatabase_user = u\ndatabase_name = d\n", config, error));
 }
 
 TEST(RateLimiterTest, CountsPerKeyWithinTheWindow) {
@@ -234,8 +242,9 @@ TEST_F(ServiceOperationsTest, CategoryPagesAgreeWithTheirCount) {
 }
 
 TEST_F(ServiceOperationsTest, SettingsAndVisits) {
-  ASSERT_TRUE(db_.run("INSERT INTO Quenbo盒子设置 (语句,公告,更新内容,下载地址,版本) VALUES "
-                           "('0','公告文字','更新','https://example.org/u','1.8');"));
+  ASSERT_TRUE(
+      db_.run("INSERT INTO Quenbo盒子设置 (语句,公告,更新内容,下载地址,版本) VALUES "
+              "('0','公告文字','更新','https://example.org/u','1.8');"));
   ASSERT_TRUE(db_.run("INSERT INTO Tallyx账号数据 (SID,PV,IP) VALUES ('Tallyx20240001','41','');"));
   ASSERT_TRUE(db_.run("INSERT INTO 统计状态 (SID,状态) VALUES ('Tallyx20240001','正常');"));
   const Answer settings = operations().settings();

@@ -73,8 +73,8 @@ service::ServiceConfig ServiceDatabase::config() const {
 bool ServiceDatabase::add_member(std::string_view account, std::string_view password, int coins,
                                  std::string_view state) {
   const std::string member_state = state.empty() ? std::string("正常") : std::string(state);
-  return db_->run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,帐号状态,ID) VALUES ('" + std::string(account) + "','" +
-                  std::string(password) + "','" + std::to_string(coins) + "','" + member_state + "','" +
+  return db_->run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,帐号状态,ID) VALUES ('" + std::string(account) +
+                  "','" + std::string(password) + "','" + std::to_string(coins) + "','" + member_state + "','" +
                   std::string(account) + "');");
 }
 

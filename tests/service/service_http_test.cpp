@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <sodium.h>
+#include <nlohmann/json.hpp>
 
 #include <barrier>
 #include <memory>
@@ -104,7 +104,7 @@ TEST_F(ServiceHttpTest, AttacksAreRefusedAndChangeNothing) {
   ASSERT_EQ(call("log-out", json::object(), logged_out).body.value("outcome", ""), "logged_out");
   const std::string expired = log_in("carol01", "secret3");
   ASSERT_TRUE(db_.run("UPDATE service_tokens SET expires = NOW() - INTERVAL 1 SECOND WHERE digest = '" +
-                           std::string(service::token_digest(expired)) + "';"));
+                      std::string(service::token_digest(expired)) + "';"));
 
   const json pay_bob = {{"recipient", "bob0001"}, {"amount", "1"}};
   struct Case {
@@ -146,12 +146,15 @@ TEST_F(ServiceHttpTest, AttacksAreRefusedAndChangeNothing) {
       {"an empty body", "transfer", "", alice_, 400, "malformed"},
       {"bytes that are not UTF-8", "transfer", "{\"recipient\":\"bob\xff\xfe\",\"amount\":\"1\"}", alice_, 400,
        "malformed"},
+      {"deeply nested JSON", "transfer",
+       R"({"recipient":)" + std::string(1500, '[') + std::string(1500, ']') + R"(,"amount":"1"})", alice_, 400,
+       "field"},
       {"a field missing", "transfer", R"({"recipient":"bob0001"})", alice_, 400, "field"},
       {"a field of the wrong type", "transfer", R"({"recipient":["bob0001"],"amount":"1"})", alice_, 400, "field"},
       {"text not valid in GBK", "transfer", R"({"recipient":"bob😀","amount":"1"})", alice_, 400, "encoding"},
       {"submission not valid in GBK", "submit",
-       R"({"title":"标题😀","description":"说明说明说明","address":"https://x.example","category":"编程源码"})",
-       alice_, 400, "encoding"},
+       R"({"title":"标题😀","description":"说明说明说明","address":"https://x.example","category":"编程源码"})", alice_,
+       400, "encoding"},
       {"registration not valid in GBK", "register", R"({"account":"user😀01","password":"secret9"})", "", 400,
        "encoding"},
       {"a category out of range", "category", R"({"category":4,"offset":0,"limit":10})", "", 400, "field"},
@@ -178,9 +181,8 @@ TEST_F(ServiceHttpTest, AttacksAreRefusedAndChangeNothing) {
 }
 
 TEST_F(ServiceHttpTest, ANameInTheBodyNeverActsForAnotherMember) {
-  const Reply reply = call("transfer",
-                           {{"account", "alice01"}, {"sender", "alice01"}, {"recipient", "carol01"}, {"amount", "2"}},
-                           bob_);
+  const Reply reply = call(
+      "transfer", {{"account", "alice01"}, {"sender", "alice01"}, {"recipient", "carol01"}, {"amount", "2"}}, bob_);
   EXPECT_EQ(reply.body.value("outcome", ""), "done");
   EXPECT_EQ(coins("alice01"), "10") << "the token's member paid, not the one named";
   EXPECT_EQ(coins("bob0001"), "2");
@@ -246,11 +248,13 @@ TEST_F(ServiceHttpTest, TheTokenServesEveryInstanceAndLogOutEndsItEverywhere) {
 }
 
 TEST_F(ServiceHttpTest, EveryCallOnce) {
-  ASSERT_TRUE(db_.run(gbk("INSERT INTO Quenbo盒子设置 (语句,公告,更新内容,下载地址,版本) VALUES "
-                               "('0','欢迎','修复','https://example.org/u','1.8');")));
-  ASSERT_TRUE(db_.run(gbk("INSERT INTO 精品资源 (ID,标题,更新时间,说明,地址) VALUES "
-                               "('bob0001','资源甲','2024-01-01 10:00:00','说明甲','https://a.example'),"
-                               "('carol01','资源乙','2024-02-01 10:00:00','说明乙','https://b.example');")));
+  ASSERT_TRUE(
+      db_.run(gbk("INSERT INTO Quenbo盒子设置 (语句,公告,更新内容,下载地址,版本) VALUES "
+                  "('0','欢迎','修复','https://example.org/u','1.8');")));
+  ASSERT_TRUE(
+      db_.run(gbk("INSERT INTO 精品资源 (ID,标题,更新时间,说明,地址) VALUES "
+                  "('bob0001','资源甲','2024-01-01 10:00:00','说明甲','https://a.example'),"
+                  "('carol01','资源乙','2024-02-01 10:00:00','说明乙','https://b.example');")));
   ASSERT_TRUE(db_.run(gbk("INSERT INTO Tallyx账号数据 (SID,PV,IP) VALUES ('Tallyx20240001','0','');")));
   ASSERT_TRUE(db_.run(gbk("INSERT INTO 统计状态 (SID,状态) VALUES ('Tallyx20240001','正常');")));
 
@@ -281,8 +285,8 @@ TEST_F(ServiceHttpTest, EveryCallOnce) {
   EXPECT_EQ(coins("alice01"), "6");
   EXPECT_EQ(coins("carol01"), "2");
 
-  const json proposal = {{"title", "新资源"}, {"description", "一段说明"}, {"address", "https://c.example"},
-                         {"category", "软件辅助"}};
+  const json proposal = {
+      {"title", "新资源"}, {"description", "一段说明"}, {"address", "https://c.example"}, {"category", "软件辅助"}};
   EXPECT_EQ(call("submit", proposal, alice_).body.value("outcome", ""), "submitted");
   EXPECT_EQ(utf8(db_.value(gbk("SELECT CONCAT(ID,'/',标题,'/',分类) FROM 投稿审核"))), "alice01/新资源/软件辅助");
   const Reply again = call("submit", proposal, alice_);

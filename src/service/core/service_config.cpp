@@ -70,10 +70,8 @@ const std::map<std::string, Setter, std::less<>>& setters() {
       {"certificate", text_setter(&ServiceConfig::certificate_file)},
       {"private_key", text_setter(&ServiceConfig::private_key_file)},
       {"database_hosts", database_text_setter(&community::DatabaseAddress::host)},
-      {"database_port",
-       [](std::string_view value, ServiceConfig& config) {
-         return read_number(value, 0u, 65535u, config.database.port);
-       }},
+      {"database_port", [](std::string_view value,
+                           ServiceConfig& config) { return read_number(value, 0u, 65535u, config.database.port); }},
       {"database_user", database_text_setter(&community::DatabaseAddress::user)},
       {"database_password", database_text_setter(&community::DatabaseAddress::password)},
       {"database_name", database_text_setter(&community::DatabaseAddress::database)},

@@ -18,12 +18,12 @@ struct RateLimit {
 
 struct ServiceConfig {
   std::string listen_address = "127.0.0.1";
-  unsigned port = 8443;  // 0: any free port
+  unsigned port = 8443;          // 0: any free port
   std::string certificate_file;  // PEM, the chain the clients check
   std::string private_key_file;  // PEM
   community::DatabaseAddress database;
   int token_lifetime_s = 7 * 24 * 3600;
-  std::size_t pool_size = 8;  // database sessions, and the threads serving requests
+  std::size_t pool_size = 8;  // database sessions; requests are served by twice as many threads
   int pool_wait_ms = 5000;    // a request waits this long for a free session, then is refused as busy
   std::size_t body_limit = 16 * 1024;
   int read_timeout_s = 10;

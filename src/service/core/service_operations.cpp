@@ -59,9 +59,9 @@ bool credentials_long_enough(std::string_view account, std::string_view password
 void rehash(Connection* connection, std::string_view account, std::string_view password) {
   const std::string hash = hash_password(password);
   if (hash.empty()) return;
-  community::sql::db_update(connection, {community::sql::kAccounts,
-                                         "密码='" + community::db_escape(connection, hash) + "'",
-                                         "账号='" + community::db_escape(connection, account) + "'"});
+  community::sql::db_update(connection,
+                            {community::sql::kAccounts, "密码='" + community::db_escape(connection, hash) + "'",
+                             "账号='" + community::db_escape(connection, account) + "'"});
 }
 
 }  // namespace
@@ -139,8 +139,8 @@ Answer ServiceOperations::category(std::int64_t category, std::int64_t offset, s
     }
     community::RecordSetPtr counted = community::db_get_record_set(connection);
     community::db_read_column(counted.get(), 0, count_text);
-    if (!community::db_execute(connection, community::sql::category_list(table) + " LIMIT " +
-                                               std::to_string(offset) + "," + std::to_string(limit))) {
+    if (!community::db_execute(connection, community::sql::category_list(table) + " LIMIT " + std::to_string(offset) +
+                                               "," + std::to_string(limit))) {
       return community::TransactionEnd::roll_back;
     }
     community::RecordSetPtr rows = community::db_get_record_set(connection);
@@ -200,8 +200,8 @@ Answer ServiceOperations::log_in(std::string_view address, std::string_view acco
   Connection* connection = lease.connection();
   if (!connection) return shortage(lease);
   bool stored_plain = false;
-  community::LogInResult result = community::check_log_in(
-      connection, account, password, [&](std::string_view stored, std::string_view typed) {
+  community::LogInResult result =
+      community::check_log_in(connection, account, password, [&](std::string_view stored, std::string_view typed) {
         stored_plain = !is_password_hash(stored);
         return password_matches(stored, typed);
       });
@@ -276,8 +276,8 @@ Answer ServiceOperations::visit(std::string_view address, std::string_view site_
   Connection* connection = lease.connection();
   if (!connection) return shortage(lease);
   Answer answer;
-  answer.texts = {{"site_id", community::count_visit_from(connection, site_id,
-                                                          [address] { return std::string(address); })}};
+  answer.texts = {
+      {"site_id", community::count_visit_from(connection, site_id, [address] { return std::string(address); })}};
   return answer;
 }
 

@@ -35,13 +35,12 @@ std::string token_digest(std::string_view token) {
   return hex(digest.data(), digest.size());
 }
 
-bool store_token(community::Connection* connection, std::string_view token, std::string_view account,
-                 int lifetime_s) {
+bool store_token(community::Connection* connection, std::string_view token, std::string_view account, int lifetime_s) {
   community::db_execute(connection, "DELETE FROM " + token_table_name() + " WHERE expires < NOW()");
-  return community::db_execute(connection, "INSERT INTO " + token_table_name() + " (digest, account, expires) VALUES (" +
-                                               quoted(connection, token_digest(token)) + "," +
-                                               quoted(connection, account) + ",NOW() + INTERVAL " +
-                                               std::to_string(lifetime_s) + " SECOND)");
+  return community::db_execute(connection,
+                               "INSERT INTO " + token_table_name() + " (digest, account, expires) VALUES (" +
+                                   quoted(connection, token_digest(token)) + "," + quoted(connection, account) +
+                                   ",NOW() + INTERVAL " + std::to_string(lifetime_s) + " SECOND)");
 }
 
 TokenCheck token_member(community::Connection* connection, std::string_view token, std::string& account) {
@@ -54,8 +53,8 @@ TokenCheck token_member(community::Connection* connection, std::string_view toke
 }
 
 bool delete_token(community::Connection* connection, std::string_view token) {
-  return community::db_execute(connection, "DELETE FROM " + token_table_name() +
-                                               " WHERE digest=" + quoted(connection, token_digest(token)));
+  return community::db_execute(
+      connection, "DELETE FROM " + token_table_name() + " WHERE digest=" + quoted(connection, token_digest(token)));
 }
 
 }  // namespace service

@@ -20,8 +20,7 @@ std::string token_digest(std::string_view token);
 
 // Stores the token for the account, valid for `lifetime_s` seconds by the database's clock;
 // expired tokens of every member are cleared on the way. False when the row was not written.
-bool store_token(community::Connection* connection, std::string_view token, std::string_view account,
-                 int lifetime_s);
+bool store_token(community::Connection* connection, std::string_view token, std::string_view account, int lifetime_s);
 
 enum class TokenCheck { valid, unknown, unreachable };
 // The member a live token belongs to. `unknown` for a token never issued, expired or deleted;

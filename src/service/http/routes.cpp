@@ -30,7 +30,8 @@ class CallRequest {
   // A string field in GBK.
   std::string text(const char* name) const {
     const auto field = body_.find(name);
-    if (field == body_.end() || !field->is_string()) throw BadRequest{"field", std::string("字段 ") + name + " 缺少或不是字符串"};
+    if (field == body_.end() || !field->is_string())
+      throw BadRequest{"field", std::string("字段 ") + name + " 缺少或不是字符串"};
     std::string gbk;
     if (!wire_to_gbk(field->get_ref<const std::string&>(), gbk)) {
       throw BadRequest{"encoding", std::string("字段 ") + name + " 含有无法保存的字符"};
@@ -140,24 +141,31 @@ void add_routes(httplib::Server& server, ServiceOperations& operations) {
   const std::pair<const char*, Call> calls[] = {
       {"settings", [&](const CallRequest&) { return operations.settings(); }},
       {"category",
-       [&](const CallRequest& r) { return operations.category(r.number("category"), r.number("offset"), r.number("limit")); }},
-      {"open",
-       [&](const CallRequest& r) { return operations.open(r.token(), r.text("publisher")); }},
+       [&](const CallRequest& r) {
+         return operations.category(r.number("category"), r.number("offset"), r.number("limit"));
+       }},
+      {"open", [&](const CallRequest& r) { return operations.open(r.token(), r.text("publisher")); }},
       {"member", [&](const CallRequest& r) { return operations.member(r.token()); }},
-      {"log-in", [&](const CallRequest& r) { return operations.log_in(r.address(), r.text("account"), r.text("password")); }},
+      {"log-in",
+       [&](const CallRequest& r) { return operations.log_in(r.address(), r.text("account"), r.text("password")); }},
       {"log-out", [&](const CallRequest& r) { return operations.log_out(r.token()); }},
       {"register",
-       [&](const CallRequest& r) { return operations.register_account(r.address(), r.text("account"), r.text("password")); }},
-      {"transfer", [&](const CallRequest& r) { return operations.transfer(r.token(), r.text("recipient"), r.text("amount")); }},
+       [&](const CallRequest& r) {
+         return operations.register_account(r.address(), r.text("account"), r.text("password"));
+       }},
+      {"transfer",
+       [&](const CallRequest& r) { return operations.transfer(r.token(), r.text("recipient"), r.text("amount")); }},
       {"submit",
        [&](const CallRequest& r) {
-         return operations.submit(r.token(), {r.text("title"), r.text("description"), r.text("address"), r.text("category")});
+         return operations.submit(r.token(),
+                                  {r.text("title"), r.text("description"), r.text("address"), r.text("category")});
        }},
       {"visit", [&](const CallRequest& r) { return operations.visit(r.address(), r.text("site_id")); }},
   };
   for (const auto& [name, call] : calls) {
-    server.Post(std::string("/v1/") + name,
-                [call](const httplib::Request& request, httplib::Response& response) { serve(request, response, call); });
+    server.Post(std::string("/v1/") + name, [call](const httplib::Request& request, httplib::Response& response) {
+      serve(request, response, call);
+    });
   }
 }
 
@@ -173,24 +181,26 @@ void add_refusals_and_log(httplib::Server& server) {
     request_start = std::chrono::steady_clock::now();
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-    if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;  // a route's own refusal
-    if (response.status == 413) {
-      write_error(response, 413, "too_large", "请求太大");
-    } else if (response.status == 404) {
-      write_error(response, 404, "not_found", "没有这个调用");
-    } else {
-      write_error(response, response.status, "malformed", "请求格式错误");
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+  server.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;  // a route's own refusal
+        if (response.status == 413) {
+          write_error(response, 413, "too_large", "请求太大");
+        } else if (response.status == 404) {
+          write_error(response, 404, "not_found", "没有这个调用");
+        } else {
+          write_error(response, response.status, "malformed", "请求格式错误");
+        }
+        return httplib::Server::HandlerResponse::Handled;
+      }));
   server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
     write_error(response, 500, "internal", "服务内部错误");
   });
   server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
     long long ms = -1;
     if (request_start != std::chrono::steady_clock::time_point{}) {
-      ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - request_start).count();
+      ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - request_start)
+               .count();
     }
     request_start = {};
     std::fprintf(stderr, "%s %s %d %lldms %s\n", request.method.c_str(), request.path.c_str(), response.status, ms,
