@@ -12,8 +12,14 @@
 #include <sodium.h>
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <barrier>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -26,8 +32,9 @@ std::string utf8(std::string_view gbk_text) { return platform::text::gbk_to_utf8
 
 struct Reply {
   int status = 0;
-  json body;
+  std::string text;
   std::string retry_after;
+  json body() const { return json::parse(text, nullptr, false); }
 };
 
 class ServiceHttpTest : public ::testing::Test {
@@ -67,7 +74,7 @@ class ServiceHttpTest : public ::testing::Test {
     Reply reply;
     if (!result) return reply;
     reply.status = result->status;
-    reply.body = json::parse(result->body, nullptr, false);
+    reply.text = result->body;
     reply.retry_after = result->get_header_value("Retry-After");
     return reply;
   }
@@ -76,8 +83,8 @@ class ServiceHttpTest : public ::testing::Test {
   }
   std::string log_in(const std::string& account, const std::string& password) {
     const Reply reply = call("log-in", {{"account", account}, {"password", password}});
-    EXPECT_EQ(reply.body.value("outcome", ""), "logged_in") << reply.body.dump();
-    return reply.body.value("token", "");
+    EXPECT_EQ(reply.body().value("outcome", ""), "logged_in") << reply.body().dump();
+    return reply.body().value("token", "");
   }
 
   // Everything a call could change: the members' rows, the receipts, the proposals, the tokens.
@@ -101,7 +108,7 @@ class ServiceHttpTest : public ::testing::Test {
 
 TEST_F(ServiceHttpTest, AttacksAreRefusedAndChangeNothing) {
   const std::string logged_out = log_in("carol01", "secret3");
-  ASSERT_EQ(call("log-out", json::object(), logged_out).body.value("outcome", ""), "logged_out");
+  ASSERT_EQ(call("log-out", json::object(), logged_out).body().value("outcome", ""), "logged_out");
   const std::string expired = log_in("carol01", "secret3");
   ASSERT_TRUE(db_.run("UPDATE service_tokens SET expires = NOW() - INTERVAL 1 SECOND WHERE digest = '" +
                       std::string(service::token_digest(expired)) + "';"));
@@ -166,13 +173,13 @@ TEST_F(ServiceHttpTest, AttacksAreRefusedAndChangeNothing) {
   for (const Case& c : cases) {
     const std::string before = snapshot();
     const Reply reply = post(c.name, c.body, c.token);
-    EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body.dump();
+    EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body().dump();
     const std::string key = c.status == 200 ? "outcome" : "error";
-    EXPECT_EQ(reply.body.value(key, "(none)"), c.answer) << c.what << ": " << reply.body.dump();
+    EXPECT_EQ(reply.body().value(key, "(none)"), c.answer) << c.what << ": " << reply.body().dump();
     if (c.message) {
-      EXPECT_EQ(reply.body.value("message", ""), c.message) << c.what;
+      EXPECT_EQ(reply.body().value("message", ""), c.message) << c.what;
     }
-    EXPECT_FALSE(reply.body.value("message", "").empty() && c.status != 200) << c.what << ": a refusal says why";
+    EXPECT_FALSE(reply.body().value("message", "").empty() && c.status != 200) << c.what << ": a refusal says why";
     EXPECT_EQ(snapshot(), before) << c.what;
   }
   const std::string before = snapshot();
@@ -183,7 +190,7 @@ TEST_F(ServiceHttpTest, AttacksAreRefusedAndChangeNothing) {
 TEST_F(ServiceHttpTest, ANameInTheBodyNeverActsForAnotherMember) {
   const Reply reply = call(
       "transfer", {{"account", "alice01"}, {"sender", "alice01"}, {"recipient", "carol01"}, {"amount", "2"}}, bob_);
-  EXPECT_EQ(reply.body.value("outcome", ""), "done");
+  EXPECT_EQ(reply.body().value("outcome", ""), "done");
   EXPECT_EQ(coins("alice01"), "10") << "the token's member paid, not the one named";
   EXPECT_EQ(coins("bob0001"), "2");
   EXPECT_EQ(coins("carol01"), "2");
@@ -193,14 +200,15 @@ TEST_F(ServiceHttpTest, LogInBruteForceStopsAtTheLimit) {
   const std::string before = snapshot();
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(call("log-in", {{"account", "carol01"}, {"password", "guess" + std::to_string(i) + "x"}})
-                  .body.value("outcome", ""),
+                  .body()
+                  .value("outcome", ""),
               "wrong_password");
   }
   // Past the limit even the right password is turned away, on this instance, until the window ends.
   const Reply limited = call("log-in", {{"account", "carol01"}, {"password", "secret3"}});
   EXPECT_EQ(limited.status, 429);
-  EXPECT_EQ(limited.body.value("error", ""), "rate_limited");
-  EXPECT_FALSE(limited.body.value("message", "").empty());
+  EXPECT_EQ(limited.body().value("error", ""), "rate_limited");
+  EXPECT_FALSE(limited.body().value("message", "").empty());
   EXPECT_GT(std::stoi(limited.retry_after.empty() ? "0" : limited.retry_after), 0);
   EXPECT_EQ(snapshot(), before);
   // Another account from the same address is not locked out by it.
@@ -231,8 +239,8 @@ TEST_F(ServiceHttpTest, ADoubleSpendOnTwoInstancesPaysOnce) {
     });
   }
   for (std::thread& spender : spenders) spender.join();
-  const std::string first = replies[0].body.value("outcome", "");
-  const std::string second = replies[1].body.value("outcome", "");
+  const std::string first = replies[0].body().value("outcome", "");
+  const std::string second = replies[1].body().value("outcome", "");
   EXPECT_TRUE((first == "done" && second == "insufficient_balance") ||
               (first == "insufficient_balance" && second == "done"))
       << first << " / " << second;
@@ -243,7 +251,7 @@ TEST_F(ServiceHttpTest, ADoubleSpendOnTwoInstancesPaysOnce) {
 
 TEST_F(ServiceHttpTest, TheTokenServesEveryInstanceAndLogOutEndsItEverywhere) {
   EXPECT_EQ(call("member", json::object(), alice_, 1).status, 200);
-  EXPECT_EQ(call("log-out", json::object(), alice_, 1).body.value("outcome", ""), "logged_out");
+  EXPECT_EQ(call("log-out", json::object(), alice_, 1).body().value("outcome", ""), "logged_out");
   EXPECT_EQ(call("member", json::object(), alice_, 0).status, 401);
 }
 
@@ -259,50 +267,107 @@ TEST_F(ServiceHttpTest, EveryCallOnce) {
   ASSERT_TRUE(db_.run(gbk("INSERT INTO 统计状态 (SID,状态) VALUES ('Tallyx20240001','正常');")));
 
   const Reply settings = call("settings", json::object());
-  EXPECT_EQ(settings.body.value("outcome", ""), "read");
-  EXPECT_EQ(settings.body.value("announcement", ""), "欢迎");
-  EXPECT_EQ(settings.body.value("download_url", ""), "https://example.org/u");
+  EXPECT_EQ(settings.body().value("outcome", ""), "read");
+  EXPECT_EQ(settings.body().value("announcement", ""), "欢迎");
+  EXPECT_EQ(settings.body().value("download_url", ""), "https://example.org/u");
 
   const Reply category = call("category", {{"category", 0}, {"offset", 0}, {"limit", 10}});
-  EXPECT_EQ(category.body.value("count", -1), 2);
-  ASSERT_EQ(category.body["rows"].size(), 2u);
-  EXPECT_EQ(category.body["rows"][0], json({"carol01", "资源乙", "2024-02-01 10:00:00", "说明乙", "https://b.example"}))
+  EXPECT_EQ(category.body().value("count", -1), 2);
+  ASSERT_EQ(category.body()["rows"].size(), 2u);
+  EXPECT_EQ(category.body()["rows"][0],
+            json({"carol01", "资源乙", "2024-02-01 10:00:00", "说明乙", "https://b.example"}))
       << "newest first";
 
   const Reply opened = call("open", {{"publisher", "bob0001"}}, alice_);
-  EXPECT_EQ(opened.body.value("outcome", ""), "open");
-  EXPECT_EQ(opened.body.value("reader_balance", ""), "10");
+  EXPECT_EQ(opened.body().value("outcome", ""), "open");
+  EXPECT_EQ(opened.body().value("reader_balance", ""), "10");
   EXPECT_EQ(coins("alice01"), "9");
   EXPECT_EQ(coins("bob0001"), "6");
 
   const Reply member = call("member", json::object(), alice_);
-  EXPECT_EQ(member.body.value("coins", ""), "9");
-  EXPECT_EQ(member.body.value("receipt", ""), utf8(db_.column("alice01", gbk("回执消息"))));
+  EXPECT_EQ(member.body().value("coins", ""), "9");
+  EXPECT_EQ(member.body().value("receipt", ""), utf8(db_.column("alice01", gbk("回执消息"))));
 
   const Reply transfer = call("transfer", {{"recipient", "carol01"}, {"amount", "2"}}, alice_);
-  EXPECT_EQ(transfer.body.value("outcome", ""), "done");
-  EXPECT_EQ(transfer.body.value("message", ""), "转账成功\r\n温馨提示：Quenbo币以后将支持商城物品购买啦！敬请期待");
+  EXPECT_EQ(transfer.body().value("outcome", ""), "done");
+  EXPECT_EQ(transfer.body().value("message", ""), "转账成功\r\n温馨提示：Quenbo币以后将支持商城物品购买啦！敬请期待");
   EXPECT_EQ(coins("alice01"), "6");
   EXPECT_EQ(coins("carol01"), "2");
 
   const json proposal = {
       {"title", "新资源"}, {"description", "一段说明"}, {"address", "https://c.example"}, {"category", "软件辅助"}};
-  EXPECT_EQ(call("submit", proposal, alice_).body.value("outcome", ""), "submitted");
+  EXPECT_EQ(call("submit", proposal, alice_).body().value("outcome", ""), "submitted");
   EXPECT_EQ(utf8(db_.value(gbk("SELECT CONCAT(ID,'/',标题,'/',分类) FROM 投稿审核"))), "alice01/新资源/软件辅助");
   const Reply again = call("submit", proposal, alice_);
-  EXPECT_EQ(again.body.value("outcome", ""), "failed");
-  EXPECT_EQ(again.body.value("message", ""), "你有一条投稿正在审核中，请耐心等待！");
+  EXPECT_EQ(again.body().value("outcome", ""), "failed");
+  EXPECT_EQ(again.body().value("message", ""), "你有一条投稿正在审核中，请耐心等待！");
 
   const Reply registered = call("register", {{"account", "新会员甲乙"}, {"password", "secret9"}});
-  EXPECT_EQ(registered.body.value("outcome", ""), "registered");
-  EXPECT_EQ(registered.body.value("message", ""), "账号注册成功");
+  EXPECT_EQ(registered.body().value("outcome", ""), "registered");
+  EXPECT_EQ(registered.body().value("message", ""), "账号注册成功");
   EXPECT_FALSE(log_in("新会员甲乙", "secret9").empty());
 
-  EXPECT_EQ(call("visit", {{"site_id", "Tallyx20240001"}}).body.value("site_id", ""), "Tallyx20240001");
+  EXPECT_EQ(call("visit", {{"site_id", "Tallyx20240001"}}).body().value("site_id", ""), "Tallyx20240001");
   EXPECT_EQ(db_.value(gbk("SELECT PV FROM Tallyx账号数据")), "1");
 
-  EXPECT_EQ(call("log-out", json::object(), alice_).body.value("outcome", ""), "logged_out");
+  EXPECT_EQ(call("log-out", json::object(), alice_).body().value("outcome", ""), "logged_out");
   EXPECT_EQ(call("member", json::object(), alice_).status, 401);
+}
+
+// The program itself: started with a configuration file, it serves, logs one line per request
+// without a password or a token in it, and ends cleanly on SIGTERM.
+TEST_F(ServiceHttpTest, TheProgramLogsRequestsWithoutSecretsAndStopsOnSigterm) {
+  const std::string dir = ::testing::TempDir() + "service-" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+  const service::ServiceConfig config = db_.config();
+  const std::string conf = dir + "/service.conf", log = dir + "/service.log";
+  std::ofstream(conf) << "port = 0\ncertificate = " << config.certificate_file
+                      << "\nprivate_key = " << config.private_key_file << "\ndatabase_hosts = " << config.database.host
+                      << "\ndatabase_port = " << config.database.port << "\ndatabase_user = " << config.database.user
+                      << "\ndatabase_password = " << config.database.password
+                      << "\ndatabase_name = " << config.database.database << "\n";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!freopen(log.c_str(), "w", stderr)) _exit(127);
+    execl(QUENBO_SERVICE_PROGRAM, QUENBO_SERVICE_PROGRAM, conf.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto read_log = [&] {
+    std::ostringstream text;
+    text << std::ifstream(log).rdbuf();
+    return text.str();
+  };
+  int port = 0;
+  for (int i = 0; i < 100 && port == 0; ++i) {
+    const std::string text = read_log();
+    const auto at = text.find("listening on https://127.0.0.1:");
+    if (at != std::string::npos) port = std::atoi(text.c_str() + at + 31);
+    if (port == 0) usleep(100 * 1000);
+  }
+  ASSERT_GT(port, 0) << read_log();
+
+  httplib::SSLClient client("127.0.0.1", port);
+  client.set_ca_cert_path(service_test::test_certificate().ca.c_str());
+  client.enable_server_certificate_verification(true);
+  const auto logged_in = client.Post("/v1/log-in", R"({"account":"bob0001","password":"secret2"})", "application/json");
+  ASSERT_TRUE(logged_in);
+  const std::string token = json::parse(logged_in->body).value("token", "");
+  ASSERT_FALSE(token.empty());
+  const auto member = client.Post("/v1/member", {{"Authorization", "Bearer " + token}}, "{}", "application/json");
+  ASSERT_TRUE(member);
+  EXPECT_EQ(member->status, 200);
+
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string text = read_log();
+  EXPECT_NE(text.find("POST /v1/log-in 200 "), std::string::npos) << text;
+  EXPECT_NE(text.find("POST /v1/member 200 "), std::string::npos) << text;
+  EXPECT_EQ(text.find("secret2"), std::string::npos) << text;
+  EXPECT_EQ(text.find(token), std::string::npos) << text;
+  EXPECT_EQ(text.find(config.database.password), std::string::npos) << text;
 }
 
 }  // namespace

@@ -162,7 +162,8 @@ void add_routes(httplib::Server& server, ServiceOperations& operations) {
        }},
       {"visit", [&](const CallRequest& r) { return operations.visit(r.address(), r.text("site_id")); }},
   };
-  for (const auto& [name, call] : calls) {
+  for (const auto& [name, routine] : calls) {
+    const Call call = routine;  // a copy for the route: a structured binding cannot be captured
     server.Post(std::string("/v1/") + name, [call](const httplib::Request& request, httplib::Response& response) {
       serve(request, response, call);
     });
