@@ -45,11 +45,17 @@ std::optional<bool> similar_name_taken(Connection* connection, std::string_view 
 }  // namespace
 
 LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password) {
+  return check_log_in(connection, account, password,
+                      [](std::string_view stored, std::string_view typed) { return stored == typed; });
+}
+
+LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password,
+                         const PasswordCheck& matches) {
   if (too_short(account, password)) return {LogInOutcome::too_short, std::string(too_short_text)};
   const AccountRow row = read_account_row(connection, account);
   if (row.failed) return {LogInOutcome::server_failure, server_failure_text(row.error)};
   if (!row.found || row.account != account) return {LogInOutcome::no_such_account, "账号不存在"};
-  if (row.password != password) return {LogInOutcome::wrong_password, "密码错误"};
+  if (!matches(row.password, password)) return {LogInOutcome::wrong_password, "密码错误"};
   if (row.state == banned_state) {
     return {LogInOutcome::banned, "帐号已被封禁，封号原因：恶意刷取Quenbo币或恶意投稿"};
   }
@@ -57,6 +63,11 @@ LogInResult check_log_in(Connection* connection, std::string_view account, std::
 }
 
 RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password) {
+  return register_account(connection, account, password, [](std::string_view typed) { return std::string(typed); });
+}
+
+RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password,
+                                    const StoredPassword& stored) {
   if (too_short(account, password)) return {RegistrationOutcome::too_short, std::string(too_short_text)};
   if (all_blank(account)) return {RegistrationOutcome::blank_name, std::string(blank_name_text)};
   const AccountRow row = read_account_row(connection, account);
@@ -67,7 +78,7 @@ RegistrationResult register_account(Connection* connection, std::string_view acc
   const std::optional<bool> similar = similar_name_taken(connection, account);
   if (!similar) return {RegistrationOutcome::server_failure, server_failure_text(db_last_error(connection))};
   if (*similar) return {RegistrationOutcome::similar_name, std::string(similar_name_text)};
-  if (!sql::db_insert(connection, sql::account_insert(connection, account, password))) {
+  if (!sql::db_insert(connection, sql::account_insert(connection, account, stored(password)))) {
     return {RegistrationOutcome::refused, "账号注册失败"};
   }
   sql::db_insert(connection, sql::welcome_receipt_insert(connection, account));

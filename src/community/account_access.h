@@ -5,6 +5,7 @@
 #include "community/datastore.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ struct LogInResult {
 // names without regard to case; only the same bytes count as the account.
 LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password);
 
+// Whether the password typed matches the one stored in the account's row (a server that keeps
+// hashes compares by its hash; the program compares the bytes).
+using PasswordCheck = std::function<bool(std::string_view stored, std::string_view typed)>;
+// The same checks, with the password compared by `matches`.
+LogInResult check_log_in(Connection* connection, std::string_view account, std::string_view password,
+                         const PasswordCheck& matches);
+
 enum class RegistrationOutcome {
   too_short,           // "账号密码不能少于6位"
   blank_name,          // only spaces: "注册失败，账号不能全是空格"
@@ -51,5 +59,12 @@ struct RegistrationResult {
 // of only spaces, or one the server reads as an existing member's but for case and trailing
 // spaces, is refused before anything is written.
 RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password);
+
+// What the account's row keeps of the password typed (a server that keeps hashes stores the
+// hash); made only once the checks have passed.
+using StoredPassword = std::function<std::string(std::string_view typed)>;
+// The same registration, with the row keeping `stored(password)`.
+RegistrationResult register_account(Connection* connection, std::string_view account, std::string_view password,
+                                    const StoredPassword& stored);
 
 }  // namespace community

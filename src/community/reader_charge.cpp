@@ -85,4 +85,9 @@ OpeningResult pay_for_opening(Connection* connection, std::string_view reader, s
   return server_failure(connection);
 }
 
+OpeningResult visitor_opening(std::string_view publisher) {
+  if (publisher == official_account) return {OpeningOutcome::open, {}};
+  return {OpeningOutcome::no_coin, std::string(no_coin_text)};
+}
+
 }  // namespace community

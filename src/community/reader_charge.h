@@ -51,4 +51,8 @@ struct OpeningResult {
 OpeningResult pay_for_opening(Connection* connection, std::string_view reader, std::string_view publisher,
                               std::string& reader_balance);
 
+// A visitor who has not logged in: the official account's resources open, any other needs a
+// coin he does not have. Nothing is read or written.
+OpeningResult visitor_opening(std::string_view publisher);
+
 }  // namespace community

@@ -4,6 +4,8 @@
 #include "community/server_failure.h"
 #include "community/statements.h"
 
+#include <optional>
+
 namespace community {
 
 bool submission_filled_in(std::string_view title, std::string_view description) {
@@ -19,11 +21,31 @@ std::string_view submission_failure_text(unsigned error) {
   return "投稿失败，原因可能是：服务器地址错误，或网络问题";
 }
 
-SubmissionResult submit_proposal(Connection* connection, std::string_view account, const Proposal& proposal) {
+namespace {
+
+constexpr std::string_view under_review_text = "你有一条投稿正在审核中，请耐心等待！";
+
+// Whether the account's row says a proposal of it awaits review; nullopt when it cannot be read.
+std::optional<bool> has_proposal_under_review(Connection* connection, std::string_view account) {
+  if (!db_execute(connection, sql::account_select(connection, account))) return std::nullopt;
+  RecordSetPtr row = db_get_record_set(connection);
+  std::string flag;
+  db_read_field(row.get(), "正在审核的资源", flag);
+  return flag == "1";
+}
+
+SubmissionResult send_proposal(Connection* connection, std::string_view account, const Proposal& proposal,
+                               bool one_at_a_time) {
   if (!submission_filled_in(proposal.title, proposal.description)) {
     return {SubmissionOutcome::not_filled_in, "请认真填写要发布的资源"};
   }
+  bool under_review = false;
   const TransactionResult result = db_transaction(connection, [&] {
+    if (one_at_a_time) {
+      const std::optional<bool> waiting = has_proposal_under_review(connection, account);
+      under_review = waiting.value_or(false);
+      if (!waiting || under_review) return TransactionEnd::roll_back;
+    }
     const bool stored =
         sql::db_insert(connection, sql::submission_insert(connection, account, proposal.title, proposal.description,
                                                           proposal.address, proposal.category)) &&
@@ -34,10 +56,23 @@ SubmissionResult submit_proposal(Connection* connection, std::string_view accoun
   if (result == TransactionResult::unconfirmed) {
     return {SubmissionOutcome::unconfirmed, "网络中断，投稿结果未能确认，请稍后在个人中心查看，确认前不要重复投稿"};
   }
+  if (result == TransactionResult::rolled_back && under_review) {
+    return {SubmissionOutcome::failed, std::string(under_review_text)};
+  }
   if (result != TransactionResult::committed) {
     return {SubmissionOutcome::failed, std::string(submission_failure_text(db_last_error(connection)))};
   }
   return {SubmissionOutcome::submitted, "投稿成功，进入官方审核\r\n审核时间为12小时内！"};
+}
+
+}  // namespace
+
+SubmissionResult submit_proposal(Connection* connection, std::string_view account, const Proposal& proposal) {
+  return send_proposal(connection, account, proposal, false);
+}
+
+SubmissionResult submit_single_proposal(Connection* connection, std::string_view account, const Proposal& proposal) {
+  return send_proposal(connection, account, proposal, true);
 }
 
 }  // namespace community

@@ -39,4 +39,9 @@ std::string_view submission_failure_text(unsigned error);
 // Sends the account's proposal as one transaction.
 SubmissionResult submit_proposal(Connection* connection, std::string_view account, const Proposal& proposal);
 
+// As submit_proposal, but while the account has a proposal under review (正在审核的资源 '1') a
+// new one is refused (failed, "你有一条投稿正在审核中，请耐心等待！"); the check belongs to the
+// transaction, so two proposals sent at once cannot both pass it.
+SubmissionResult submit_single_proposal(Connection* connection, std::string_view account, const Proposal& proposal);
+
 }  // namespace community

@@ -66,8 +66,10 @@ VisitCounter::VisitCounter(VisitCounterSettings settings) : settings_(std::move(
 
 std::string VisitCounter::count(std::string_view site_id) {
   connection_ = connect(settings_.database);
-  Connection* stats = connection_.get();
+  return count_visit_from(connection_.get(), site_id, [this] { return text_between(fetch_page(settings_), "[", "]"); });
+}
 
+std::string count_visit_from(Connection* stats, std::string_view site_id, const std::function<std::string()>& address) {
   std::string page_views, stored_address, state;
   read_first(stats, sql::stats_account_select(stats, site_id), {{"PV", &page_views}, {"IP", &stored_address}});
   read_first(stats, sql::stats_state_select(stats, site_id), {{"状态", &state}});
@@ -79,9 +81,9 @@ std::string VisitCounter::count(std::string_view site_id) {
     sql::db_update(stats, sql::page_views_update(stats, site_id, *views));
   }
 
-  const std::string address = text_between(fetch_page(settings_), "[", "]");
-  if (address != stored_address) {
-    sql::db_insert(stats, sql::visit_address_insert(stats, site_id, address, today.month, today.day));
+  const std::string visitor = address();
+  if (visitor != stored_address) {
+    sql::db_insert(stats, sql::visit_address_insert(stats, site_id, visitor, today.month, today.day));
   }
   return std::string(site_id);
 }

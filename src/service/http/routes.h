@@ -1,0 +1,21 @@
+// The protocol's calls as HTTP routes: POST /v1/NAME with a JSON object, answered with a JSON
+// object; every refusal (malformed or oversized body, a field missing or not GBK, no token,
+// too many attempts, no database) answers its status with {"error", "message"}.
+#pragma once
+
+#include "service/core/service_operations.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace service {
+
+void add_routes(httplib::Server& server, ServiceOperations& operations);
+
+// Answers every refusal httplib makes itself (unknown path, body past the limit) in the same
+// JSON form, and logs one line per request on stderr: method, path, status, milliseconds and
+// the caller's address. Bodies and headers, and so passwords and tokens, are never logged.
+void add_refusals_and_log(httplib::Server& server);
+
+}  // namespace service
