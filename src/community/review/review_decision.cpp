@@ -189,9 +189,12 @@ DecisionResult decision_after(Connection* connection, TransactionResult ended, D
     case TransactionResult::abandoned: return {DecisionOutcome::server_failure, review_failure_text(db_last_error(connection)), {}};
     case TransactionResult::rolled_back: break;
   }
-  // A refused COMMIT kept nothing.
+  // A statement (or the COMMIT) was refused: nothing was kept. A text the server cannot store
+  // is the reviewer's to mend, not the server's failure.
   if (body.outcome == DecisionOutcome::done || body.outcome == DecisionOutcome::server_failure) {
-    return {DecisionOutcome::server_failure, review_failure_text(db_last_error(connection)), {}};
+    const unsigned error = db_last_error(connection);
+    const DecisionOutcome outcome = text_refused(error) ? DecisionOutcome::refused : DecisionOutcome::server_failure;
+    return {outcome, review_failure_text(error), {}};
   }
   return body;
 }

@@ -27,9 +27,14 @@ std::optional<std::string> reason_problem(std::string_view reason) {
   return std::nullopt;
 }
 
+namespace {
+constexpr unsigned kDataTooLong = 1406;
+constexpr unsigned kIncorrectString = 1366;
+}  // namespace
+
+bool text_refused(unsigned error) { return error == kDataTooLong || error == kIncorrectString; }
+
 std::string review_failure_text(unsigned error) {
-  constexpr unsigned kDataTooLong = 1406;
-  constexpr unsigned kIncorrectString = 1366;
   constexpr unsigned kTableAccessDenied = 1142;
   constexpr unsigned kColumnAccessDenied = 1143;
   if (error == kDataTooLong) return "标题、说明、地址或原因太长，请缩短后重试";

@@ -21,5 +21,7 @@ std::optional<std::string> reason_problem(std::string_view reason);
 // its column, one the server cannot store, an account without the review's rights, or the
 // server's own failure.
 std::string review_failure_text(unsigned error);
+// Whether the server refused a text: too long for its column, or not storable.
+bool text_refused(unsigned error);
 
 }  // namespace community
