@@ -5,12 +5,22 @@
 #include <cstdio>
 
 namespace review {
+namespace {
+
+// A byte that can end a GBK double-byte character. After a lead byte anything else (a quote, say)
+// is a character of its own and escaped as one; the lone lead byte becomes U+FFFD in UTF-8.
+bool is_trail_byte(char byte) {
+  const auto b = static_cast<unsigned char>(byte);
+  return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
+}  // namespace
 
 std::string json_string(std::string_view gbk) {
   std::string json = "\"";
   for (std::size_t i = 0; i < gbk.size(); ++i) {
     const char c = gbk[i];
-    if (platform::text::is_gbk_lead_byte(c) && i + 1 < gbk.size()) {
+    if (platform::text::is_gbk_lead_byte(c) && i + 1 < gbk.size() && is_trail_byte(gbk[i + 1])) {
       json.append(gbk.substr(i, 2));
       ++i;
     } else if (c == '"' || c == '\\') {
