@@ -20,7 +20,7 @@ namespace {
 using platform::text::gbk_to_utf8;
 using platform::text::utf8_to_gbk;
 
-struct Run {
+struct ProgramRun {
   int status = -1;
   std::string out;  // UTF-8
   std::string err;
@@ -44,7 +44,7 @@ class ReviewCommandLineTest : public ::testing::Test {
   }
 
   // Runs the program with the arguments (UTF-8), standard input from /dev/null.
-  Run run(const std::vector<std::string>& arguments, const std::string& password = "") {
+  ProgramRun run(const std::vector<std::string>& arguments, const std::string& password = "") {
     const std::string& secret = password.empty() ? reviewer_.password : password;
     std::string command = "env -u QUENBO_REVIEW_PASSWORD " + environment_;
     if (secret != "-") command += " QUENBO_REVIEW_PASSWORD=" + shell_quoted(secret);
@@ -52,7 +52,7 @@ class ReviewCommandLineTest : public ::testing::Test {
     for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
     const std::string err_file = testing::TempDir() + "review_cli_err.txt";
     command += " </dev/null 2>" + shell_quoted(err_file);
-    Run result;
+    ProgramRun result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
@@ -77,13 +77,13 @@ class ReviewCommandLineTest : public ::testing::Test {
 };
 
 TEST_F(ReviewCommandLineTest, ListsTheQueueWithItsWarningInTextAndJson) {
-  const Run text = run({"list"});
+  const ProgramRun text = run({"list"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out.rfind("等待审核：4\n#", 0), 0u) << text.out;
   EXPECT_NE(text.out.find("警告：该地址已在“软件辅助”中发布"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("投稿人：阿杰（Quenbo币 7，投稿量 4，正常）"), std::string::npos) << text.out;
 
-  const Run json = run({"list", "--json"});
+  const ProgramRun json = run({"list", "--json"});
   ASSERT_EQ(json.status, 0) << json.err;
   const nlohmann::json queue = nlohmann::json::parse(json.out);
   EXPECT_EQ(queue["ok"], true);
@@ -98,7 +98,7 @@ TEST_F(ReviewCommandLineTest, ListsTheQueueWithItsWarningInTextAndJson) {
 
 TEST_F(ReviewCommandLineTest, DecisionsChangeTheRowsAndTheExitStatusTellsTheOutcome) {
   const std::string rust = number_of("Rust 程序设计语言 中文版");
-  const Run approved = run({"approve", rust, "--json"});
+  const ProgramRun approved = run({"approve", rust, "--json"});
   ASSERT_EQ(approved.status, 0) << approved.out << approved.err;
   EXPECT_EQ(nlohmann::json::parse(approved.out)["outcome"], "done");
   // The demo lists by day: the new resource is today's, the first of its category.
@@ -108,7 +108,7 @@ TEST_F(ReviewCommandLineTest, DecisionsChangeTheRowsAndTheExitStatusTellsTheOutc
             "12|5|0|您的投稿《Rust 程序设计语言 中文版》已通过审核，奖励5个Quenbo币");
 
   // Decided already: nothing changes, and the answer says by whom.
-  const Run again = run({"--json", "approve", rust});
+  const ProgramRun again = run({"--json", "approve", rust});
   EXPECT_EQ(again.status, 1);
   const nlohmann::json earlier = nlohmann::json::parse(again.out);
   EXPECT_EQ(earlier["outcome"], "already_decided");
@@ -117,23 +117,23 @@ TEST_F(ReviewCommandLineTest, DecisionsChangeTheRowsAndTheExitStatusTellsTheOutc
   EXPECT_EQ(value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='阿杰'"), "12");
 
   const std::string offer = number_of("免费领取 100 元话费");
-  const Run rejected = run({"reject", offer, "--reason", "虚假活动，请勿发布"});
+  const ProgramRun rejected = run({"reject", offer, "--reason", "虚假活动，请勿发布"});
   ASSERT_EQ(rejected.status, 0) << rejected.err;
   EXPECT_EQ(rejected.out, "投稿 " + offer + "《免费领取 100 元话费》已驳回，原因：虚假活动，请勿发布\n");
   EXPECT_EQ(value("SELECT 审核状态 FROM 投稿审核 WHERE 序号=" + offer), "未通过");
   // xiaoyu's Everything submission still waits.
   EXPECT_EQ(value("SELECT 正在审核的资源 FROM Quenbo登录验证 WHERE 账号='xiaoyu'"), "1");
 
-  const Run shown = run({"show", offer});
+  const ProgramRun shown = run({"show", offer});
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("状态：未通过"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("驳回，原因：虚假活动，请勿发布"), std::string::npos) << shown.out;
 
-  const Run unbanned = run({"unban", "spammer", "--reason", "申诉通过", "--json"});
+  const ProgramRun unbanned = run({"unban", "spammer", "--reason", "申诉通过", "--json"});
   ASSERT_EQ(unbanned.status, 0) << unbanned.out;
   EXPECT_EQ(nlohmann::json::parse(unbanned.out)["ok"], true);
   EXPECT_EQ(value("SELECT 帐号状态 FROM Quenbo登录验证 WHERE 账号='spammer'"), "正常");
-  const Run banned = run({"ban", "spammer", "--reason", "再次刷币"});
+  const ProgramRun banned = run({"ban", "spammer", "--reason", "再次刷币"});
   ASSERT_EQ(banned.status, 0) << banned.err;
   EXPECT_EQ(value("SELECT 帐号状态 FROM Quenbo登录验证 WHERE 账号='spammer'"), "封禁");
   EXPECT_EQ(value("SELECT COUNT(*) FROM 审核记录"), "4");
@@ -163,17 +163,17 @@ TEST_F(ReviewCommandLineTest, WrongCommandLinesAndSignInsFailWithTheirStatusAndC
       {{"list"}, "-", 2, "QUENBO_REVIEW_PASSWORD"},  // no password and no terminal to type it
   };
   for (const Case& c : cases) {
-    const Run result = run(c.arguments, c.password);
+    const ProgramRun result = run(c.arguments, c.password);
     EXPECT_EQ(result.status, c.status) << c.says << ": " << result.err;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "") << c.says;
     // The same with --json: the message in JSON on standard output.
     std::vector<std::string> json_arguments = c.arguments;
     json_arguments.push_back("--json");
-    const Run json = run(json_arguments, c.password);
+    const ProgramRun json = run(json_arguments, c.password);
     EXPECT_EQ(json.status, c.status) << c.says;
     const nlohmann::json answer = nlohmann::json::parse(json.out, nullptr, false);
-    ASSERT_FALSE(answer.is_discarded()) << json.out;
+    ASSERT_FALSE(answer.is_discarded()) << c.says << ": " << json.out;
     EXPECT_EQ(answer["ok"], false) << json.out;
     EXPECT_NE(answer["message"].get<std::string>().find(c.says), std::string::npos) << json.out;
   }

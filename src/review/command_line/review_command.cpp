@@ -157,6 +157,8 @@ class Parser {
 
 ParsedCommand parse_review_command(const std::vector<platform::console::Text>& arguments) {
   ParsedCommand parsed;
+  // A script that asked for JSON gets it even when an argument before --json is wrong.
+  for (const platform::console::Text& argument : arguments) parsed.json = parsed.json || argument.gbk == "--json";
   Parser parser(parsed);
   if (parser.take(arguments) && parser.finish() && !parsed.help) parsed.command = parser.command();
   return parsed;
