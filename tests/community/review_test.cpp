@@ -169,6 +169,8 @@ TEST_F(ReviewTest, ApprovalListsTheResourceFirstAndPaysTheSubmitterRejectionTell
   EXPECT_EQ(member("alice1"), "15|4|正常|1|" + approved_receipt);
   EXPECT_EQ(last_receipt("alice1"), approved_receipt);
   EXPECT_EQ(last_log(), first_.user + "|" + std::to_string(first) + "|alice1|通过|");
+  // Once listed, the address is the submission's own: no warning about it.
+  EXPECT_EQ(community::duplicate_warning(review_->show(first).submission), "");
 
   const DecisionResult rejected = review_->reject(second, "链接打不开");
   ASSERT_EQ(rejected.outcome, DecisionOutcome::done) << rejected.message;

@@ -99,7 +99,12 @@ SubmissionLookup find_submission(Connection* connection, std::int64_t number) {
   }
   lookup.outcome = SubmissionLookup::Outcome::found;
   lookup.submission = read_submission(rows.get());
-  if (lookup.submission.state != review_sql::kWaiting) lookup.decision = read_earlier_decision(connection, number);
+  if (lookup.submission.state != review_sql::kWaiting) {
+    // A decided submission repeats nothing: once approved, the listed address is its own.
+    lookup.submission.listed_in.clear();
+    lookup.submission.also_waiting.clear();
+    lookup.decision = read_earlier_decision(connection, number);
+  }
   return lookup;
 }
 

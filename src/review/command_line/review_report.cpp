@@ -3,6 +3,7 @@
 #include "json_text.h"
 
 #include "community/datastore.h"
+#include "community/review/review_statements.h"
 
 namespace review {
 namespace {
@@ -21,7 +22,9 @@ std::string submission_block(const SubmissionDetails& s) {
   } else {
     text.append("（账号已不存在）");
   }
-  text.append("  提交于 ").append(s.submitted_at).append("（已等待 ").append(age_text(s.age_seconds)).append("）\n");
+  text.append("  提交于 ").append(s.submitted_at);
+  if (s.state == community::review_sql::kWaiting) text.append("（已等待 ").append(age_text(s.age_seconds)).append("）");
+  text.append("\n");
   text.append("    说明：").append(s.description).append("\n");
   text.append("    地址：").append(s.address).append("\n");
   const std::string warning = community::duplicate_warning(s);
