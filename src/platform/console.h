@@ -1,5 +1,5 @@
 // The console of a command-line program: its arguments and environment as GBK texts, its output
-// in the terminal's encoding, and a secret typed without echo. Linux only for now.
+// in the terminal's encoding (UTF-8, or a Windows console's own), and a secret typed without echo.
 #pragma once
 
 #include <optional>
