@@ -96,7 +96,8 @@ TEST_F(ReviewAccountTest, StatementsOutsideTheReviewAreRefusedAndChangeNothing) 
   const std::string members = "SELECT COUNT(*) FROM Quenbo登录验证";
   const std::string resources = "SELECT CONCAT_WS('|', COUNT(*), MAX(标题), MAX(地址), MAX(ID)) FROM 精品资源";
   const std::string resource_row = "1|标题|http://127.0.0.1/r|alice1";
-  const std::string log = "SELECT CONCAT_WS('|', COUNT(*), MAX(原因), MAX(时间) < NOW() + INTERVAL 1 DAY) FROM 审核记录";
+  const std::string log =
+      "SELECT CONCAT_WS('|', COUNT(*), MAX(原因), MAX(时间) < NOW() + INTERVAL 1 DAY) FROM 审核记录";
   const std::string log_row = "1|旧的|1";
   const std::string settings = "SELECT CONCAT_WS('|', 下载地址, 投稿奖励, 公告) FROM Quenbo盒子设置";
   const std::string settings_row = "http://127.0.0.1/new|5|公告";

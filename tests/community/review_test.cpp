@@ -1,9 +1,9 @@
 // The review against a scratch database, signed in with reviewer accounts made by the project's
 // SQL: the queue and its warnings, approval, rejection, bans, two reviewers at once, bad input
 // and a lost COMMIT, each checked in the rows afterwards.
+#include "community/review/review.h"
 #include "community/account_access.h"
 #include "community/review/direct_review.h"
-#include "community/review/review.h"
 #include "community/submission.h"
 #include "support/rendezvous.h"
 #include "support/test_database.h"
@@ -40,8 +40,8 @@ class ReviewTest : public ::testing::Test {
   void add_member(std::string_view account, std::string_view coins, std::string_view submissions = "0",
                   std::string_view state = "正常") {
     ASSERT_TRUE(db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,投稿量,帐号状态,回执消息) VALUES ('" +
-                        std::string(account) + "','secret1','" + std::string(coins) + "','" +
-                        std::string(submissions) + "','" + std::string(state) + "','');"))
+                        std::string(account) + "','secret1','" + std::string(coins) + "','" + std::string(submissions) +
+                        "','" + std::string(state) + "','');"))
         << db_.error();
   }
   // A waiting submission, submitted `minutes_ago`; answers its number.
@@ -50,31 +50,37 @@ class ReviewTest : public ::testing::Test {
     EXPECT_TRUE(db_.run("INSERT INTO 投稿审核 (ID,标题,说明,地址,审核状态,分类,提交时间) VALUES ('" +
                         std::string(account) + "','" + std::string(title) + "','说明文字','" + std::string(address) +
                         "','审核中','" + std::string(category) + "',NOW() - INTERVAL " + std::to_string(minutes_ago) +
-                        " MINUTE);\nUPDATE Quenbo登录验证 SET 正在审核的资源='1' WHERE 账号='" +
-                        std::string(account) + "';"))
+                        " MINUTE);\nUPDATE Quenbo登录验证 SET 正在审核的资源='1' WHERE 账号='" + std::string(account) +
+                        "';"))
         << db_.error();
     return std::stoll(db_.value("SELECT MAX(序号) FROM 投稿审核"));
   }
   std::string member(std::string_view account) {
-    return db_.value("SELECT CONCAT_WS('|', Quenbo币, 投稿量, 帐号状态, 正在审核的资源, 回执消息) FROM Quenbo登录验证 "
-                     "WHERE 账号='" + std::string(account) + "'");
+    return db_.value(
+        "SELECT CONCAT_WS('|', Quenbo币, 投稿量, 帐号状态, 正在审核的资源, 回执消息) FROM Quenbo登录验证 "
+        "WHERE 账号='" +
+        std::string(account) + "'");
   }
   std::string state(std::int64_t number) {
     return db_.value("SELECT 审核状态 FROM 投稿审核 WHERE 序号=" + std::to_string(number));
   }
   std::string last_receipt(std::string_view account) {
-    return db_.value("SELECT 回执消息 FROM 审核回执 WHERE ID='" + std::string(account) + "' ORDER BY 序号 DESC LIMIT 1");
+    return db_.value("SELECT 回执消息 FROM 审核回执 WHERE ID='" + std::string(account) +
+                     "' ORDER BY 序号 DESC LIMIT 1");
   }
   std::string last_log() {
-    return db_.value("SELECT CONCAT_WS('|', 审核员, IFNULL(投稿序号,'-'), 账号, 决定, 原因) FROM 审核记录 "
-                     "ORDER BY 序号 DESC LIMIT 1");
+    return db_.value(
+        "SELECT CONCAT_WS('|', 审核员, IFNULL(投稿序号,'-'), 账号, 决定, 原因) FROM 审核记录 "
+        "ORDER BY 序号 DESC LIMIT 1");
   }
   std::string count(std::string_view table) { return db_.value("SELECT COUNT(*) FROM " + std::string(table)); }
   // Everything a decision may change, in one text.
   std::string snapshot() {
     return db_.value(
-        "SELECT CONCAT_WS('#', (SELECT GROUP_CONCAT(CONCAT_WS(',', 序号, 标题, 地址, 审核状态) ORDER BY 序号) FROM 投稿审核),"
-        "(SELECT GROUP_CONCAT(CONCAT_WS(',', 账号, Quenbo币, 投稿量, 帐号状态, 回执消息, 正在审核的资源) ORDER BY 账号) "
+        "SELECT CONCAT_WS('#', (SELECT GROUP_CONCAT(CONCAT_WS(',', 序号, 标题, 地址, 审核状态) ORDER BY 序号) FROM "
+        "投稿审核),"
+        "(SELECT GROUP_CONCAT(CONCAT_WS(',', 账号, Quenbo币, 投稿量, 帐号状态, 回执消息, 正在审核的资源) ORDER BY "
+        "账号) "
         "FROM Quenbo登录验证), (SELECT COUNT(*) FROM 审核回执), (SELECT COUNT(*) FROM 审核记录),"
         "(SELECT COUNT(*) FROM 精品资源), (SELECT COUNT(*) FROM 编程源码), (SELECT COUNT(*) FROM 软件辅助),"
         "(SELECT COUNT(*) FROM 活动线报))");
@@ -148,17 +154,24 @@ TEST_F(ReviewTest, ApprovalListsTheResourceFirstAndPaysTheSubmitterRejectionTell
   add_member("alice1", "10", "3");
   // Submitted through the members' own statements.
   community::ConnectionPtr member_connection = db_.connect();
-  ASSERT_EQ(community::submit_proposal(member_connection.get(), "alice1", {"新资源", "好用的工具", "http://x/new", "软件辅助"}).outcome,
+  ASSERT_EQ(community::submit_proposal(member_connection.get(), "alice1",
+                                       {"新资源", "好用的工具", "http://x/new", "软件辅助"})
+                .outcome,
             community::SubmissionOutcome::submitted);
-  ASSERT_EQ(community::submit_proposal(member_connection.get(), "alice1", {"第二个", "也不错的", "http://x/two", "软件辅助"}).outcome,
-            community::SubmissionOutcome::submitted);
-  ASSERT_TRUE(db_.run("INSERT INTO 软件辅助 (ID,标题,更新时间,说明,地址) VALUES ('quenbo','旧资源',NOW() - INTERVAL 1 DAY,'','http://x/old');"));
+  ASSERT_EQ(
+      community::submit_proposal(member_connection.get(), "alice1", {"第二个", "也不错的", "http://x/two", "软件辅助"})
+          .outcome,
+      community::SubmissionOutcome::submitted);
+  ASSERT_TRUE(
+      db_.run("INSERT INTO 软件辅助 (ID,标题,更新时间,说明,地址) VALUES ('quenbo','旧资源',NOW() - INTERVAL 1 "
+              "DAY,'','http://x/old');"));
   const std::int64_t first = std::stoll(db_.value("SELECT MIN(序号) FROM 投稿审核"));
   const std::int64_t second = first + 1;
 
   const DecisionResult approved = review_->approve(first, {});
   ASSERT_EQ(approved.outcome, DecisionOutcome::done) << approved.message;
-  EXPECT_EQ(approved.message, "投稿 " + std::to_string(first) + "《新资源》已通过，发布在“软件辅助”，alice1 获得 5 个Quenbo币");
+  EXPECT_EQ(approved.message,
+            "投稿 " + std::to_string(first) + "《新资源》已通过，发布在“软件辅助”，alice1 获得 5 个Quenbo币");
   // The newest row of its category: the client lists it first.
   EXPECT_EQ(db_.value("SELECT CONCAT_WS('|', ID, 标题, 说明, 地址, 更新时间 > NOW() - INTERVAL 1 MINUTE) FROM 软件辅助 "
                       "ORDER BY 更新时间 DESC LIMIT 1"),
@@ -191,8 +204,8 @@ TEST_F(ReviewTest, ApprovalTakesCorrectionsAndTheCommunitysReward) {
   const std::string before = snapshot();
   const DecisionResult no_category = review_->approve(number, {});
   EXPECT_EQ(no_category.outcome, DecisionOutcome::refused);
-  EXPECT_EQ(no_category.message, "投稿 " + std::to_string(number) +
-                                     " 的分类“”不是精品资源、编程源码、软件辅助、活动线报之一，请指定分类");
+  EXPECT_EQ(no_category.message,
+            "投稿 " + std::to_string(number) + " 的分类“”不是精品资源、编程源码、软件辅助、活动线报之一，请指定分类");
   EXPECT_EQ(snapshot(), before);
 
   Corrections corrections;
@@ -214,7 +227,8 @@ TEST_F(ReviewTest, ABanRefusesTheMembersLogInAndLiftingItLetsHimIn) {
   EXPECT_EQ(banned.message, "账号 bob001 已封禁，原因：恶意刷币");
   EXPECT_EQ(member("bob001"), "5|0|封禁|0|");
   EXPECT_EQ(last_log(), first_.user + "|-|bob001|封禁|恶意刷币");
-  EXPECT_EQ(community::check_log_in(member_connection.get(), "bob001", "secret1").outcome, community::LogInOutcome::banned);
+  EXPECT_EQ(community::check_log_in(member_connection.get(), "bob001", "secret1").outcome,
+            community::LogInOutcome::banned);
 
   const DecisionResult again = review_->ban("bob001", "再次");
   EXPECT_EQ(again.outcome, DecisionOutcome::unchanged);
@@ -225,7 +239,8 @@ TEST_F(ReviewTest, ABanRefusesTheMembersLogInAndLiftingItLetsHimIn) {
   ASSERT_EQ(lifted.outcome, DecisionOutcome::done) << lifted.message;
   EXPECT_EQ(member("bob001"), "5|0|正常|0|");
   EXPECT_EQ(last_log(), first_.user + "|-|bob001|解封|申诉通过");
-  EXPECT_EQ(community::check_log_in(member_connection.get(), "bob001", "secret1").outcome, community::LogInOutcome::logged_in);
+  EXPECT_EQ(community::check_log_in(member_connection.get(), "bob001", "secret1").outcome,
+            community::LogInOutcome::logged_in);
   EXPECT_EQ(review_->lift_ban("bob001", "再次").outcome, DecisionOutcome::unchanged);
 }
 

@@ -14,9 +14,9 @@ TEST(JsonText, EscapesWhatJsonNeedsAndKeepsDoubleByteCharactersWhole) {
       {"", "\"\""},
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"\n\r\t\x01", "\"\\n\\r\\t\\u0001\""},
-      {"誠", "\"誠\""},                // second byte 0x5C: not an escape
-      {"\x81\"", "\"\x81\\\"\""},      // a lead byte before a quote is no character: the quote is escaped
-      {"\x81", "\"\x81\""},            // a lone lead byte at the end
+      {"誠", "\"誠\""},            // second byte 0x5C: not an escape
+      {"\x81\"", "\"\x81\\\"\""},  // a lead byte before a quote is no character: the quote is escaped
+      {"\x81", "\"\x81\""},        // a lone lead byte at the end
       {"标题《x》", "\"标题《x》\""},
   };
   for (const Case& c : cases) EXPECT_EQ(review::json_string(c.gbk), c.json) << c.json;

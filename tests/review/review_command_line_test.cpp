@@ -104,8 +104,9 @@ TEST_F(ReviewCommandLineTest, DecisionsChangeTheRowsAndTheExitStatusTellsTheOutc
   // The demo lists by day: the new resource is today's, the first of its category.
   EXPECT_EQ(value("SELECT CONCAT_WS('|', ID, 标题) FROM 精品资源 ORDER BY 更新时间 DESC LIMIT 1"),
             "阿杰|Rust 程序设计语言 中文版");
-  EXPECT_EQ(value("SELECT CONCAT_WS('|', Quenbo币, 投稿量, 正在审核的资源, 回执消息) FROM Quenbo登录验证 WHERE 账号='阿杰'"),
-            "12|5|0|您的投稿《Rust 程序设计语言 中文版》已通过审核，奖励5个Quenbo币");
+  EXPECT_EQ(
+      value("SELECT CONCAT_WS('|', Quenbo币, 投稿量, 正在审核的资源, 回执消息) FROM Quenbo登录验证 WHERE 账号='阿杰'"),
+      "12|5|0|您的投稿《Rust 程序设计语言 中文版》已通过审核，奖励5个Quenbo币");
 
   // Decided already: nothing changes, and the answer says by whom.
   const ProgramRun again = run({"--json", "approve", rust});
@@ -141,8 +142,9 @@ TEST_F(ReviewCommandLineTest, DecisionsChangeTheRowsAndTheExitStatusTellsTheOutc
 
 TEST_F(ReviewCommandLineTest, WrongCommandLinesAndSignInsFailWithTheirStatusAndChangeNothing) {
   const std::string offer = number_of("免费领取 100 元话费");
-  const std::string before = value("SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(审核状态) FROM 投稿审核), "
-                                   "(SELECT COUNT(*) FROM 审核记录), (SELECT GROUP_CONCAT(帐号状态) FROM Quenbo登录验证))");
+  const std::string before = value(
+      "SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(审核状态) FROM 投稿审核), "
+      "(SELECT COUNT(*) FROM 审核记录), (SELECT GROUP_CONCAT(帐号状态) FROM Quenbo登录验证))");
   struct Case {
     std::vector<std::string> arguments;
     std::string password;

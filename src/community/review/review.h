@@ -25,16 +25,16 @@ struct SubmissionDetails {
   std::string title;
   std::string description;
   std::string address;
-  std::string category;        // as the member sent it; possibly none of the four
-  std::string state;           // 审核状态
-  std::string submitted_at;    // as the server shows it
+  std::string category;      // as the member sent it; possibly none of the four
+  std::string state;         // 审核状态
+  std::string submitted_at;  // as the server shows it
   std::int64_t age_seconds = 0;
   bool submitter_found = false;  // the member's row exists; the three below are empty otherwise
   std::string submitter_coins;
   std::string submitter_submissions;
   std::string submitter_state;
-  std::vector<std::string> listed_in;          // resource tables that already list the address
-  std::vector<std::int64_t> also_waiting;      // other waiting submissions with the same address
+  std::vector<std::string> listed_in;      // resource tables that already list the address
+  std::vector<std::int64_t> also_waiting;  // other waiting submissions with the same address
 };
 
 // The warning a reviewer sees about a submission's address; empty when there is none.

@@ -118,8 +118,7 @@ struct Listing {
   sql::Category category = sql::Category::featured;
 };
 
-DecisionResult listing_for(std::int64_t number, const Submission& s, const Corrections& corrections,
-                           Listing& listing) {
+DecisionResult listing_for(std::int64_t number, const Submission& s, const Corrections& corrections, Listing& listing) {
   listing.title = corrections.title.value_or(s.title);
   listing.description = corrections.description.value_or(s.description);
   listing.address = corrections.address.value_or(s.address);
@@ -149,10 +148,9 @@ DecisionResult run_approval(Connection* c, std::int64_t number, const Correction
   review_sql::MemberChange change{submissions, coins, {}, false};
   if (!others_waiting(c, s.submitter, number, change.still_waiting)) return failed();
   change.receipt = "您的投稿" + quoted_title(listing.title) + "已通过审核，奖励" + int_to_text(reward) + "个Quenbo币";
-  const bool written =
-      sql::db_insert(c, review_sql::resource_insert(c, listing.category, s.submitter, listing.title,
-                                                    listing.description, listing.address)) &&
-      write_decision(c, number, s.submitter, review_sql::kApproved, change, review_sql::kApprove, {});
+  const bool written = sql::db_insert(c, review_sql::resource_insert(c, listing.category, s.submitter, listing.title,
+                                                                     listing.description, listing.address)) &&
+                       write_decision(c, number, s.submitter, review_sql::kApproved, change, review_sql::kApprove, {});
   if (!written) return failed();
   return {DecisionOutcome::done,
           "投稿 " + int_to_text(number) + quoted_title(listing.title) + "已通过，发布在“" +
@@ -172,8 +170,9 @@ DecisionResult run_rejection(Connection* c, std::int64_t number, std::string_vie
   if (!write_decision(c, number, s.submitter, review_sql::kRejected, change, review_sql::kReject, reason)) {
     return failed();
   }
-  return {DecisionOutcome::done, "投稿 " + int_to_text(number) + quoted_title(s.title) + "已驳回，原因：" +
-                                     std::string(reason), {}};
+  return {DecisionOutcome::done,
+          "投稿 " + int_to_text(number) + quoted_title(s.title) + "已驳回，原因：" + std::string(reason),
+          {}};
 }
 
 }  // namespace
@@ -186,7 +185,8 @@ DecisionResult decision_after(Connection* connection, TransactionResult ended, D
     case TransactionResult::committed: return body;
     case TransactionResult::unconfirmed:
       return {DecisionOutcome::unconfirmed, "网络中断，审核结果未能确认：请刷新后查看结果，确认前不要重复操作", {}};
-    case TransactionResult::abandoned: return {DecisionOutcome::server_failure, review_failure_text(db_last_error(connection)), {}};
+    case TransactionResult::abandoned:
+      return {DecisionOutcome::server_failure, review_failure_text(db_last_error(connection)), {}};
     case TransactionResult::rolled_back: break;
   }
   // A statement (or the COMMIT) was refused: nothing was kept. A text the server cannot store

@@ -6,8 +6,8 @@
 namespace community::review_sql {
 namespace {
 
-constexpr std::array kCategories = {sql::Category::featured, sql::Category::source_code,
-                                    sql::Category::software_tools, sql::Category::offers};
+constexpr std::array kCategories = {sql::Category::featured, sql::Category::source_code, sql::Category::software_tools,
+                                    sql::Category::offers};
 
 // column + "='" + escaped value + "'"
 std::string quoted(const Connection* c, std::string_view column, std::string_view value) {
@@ -62,8 +62,7 @@ std::string submission_lock(const Connection* c, std::int64_t number) {
 }
 
 std::string member_lock(const Connection* c, std::string_view account) {
-  return "select 账号,Quenbo币,投稿量,帐号状态 from Quenbo登录验证 where " + quoted(c, "账号", account) +
-         " FOR UPDATE";
+  return "select 账号,Quenbo币,投稿量,帐号状态 from Quenbo登录验证 where " + quoted(c, "账号", account) + " FOR UPDATE";
 }
 
 std::string others_waiting_count(const Connection* c, std::string_view account, std::int64_t number) {

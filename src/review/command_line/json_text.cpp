@@ -50,9 +50,7 @@ JsonObject& JsonObject::member(std::string_view name, std::string_view json) {
 
 JsonObject& JsonObject::add(std::string_view name, std::string_view text) { return member(name, json_string(text)); }
 
-JsonObject& JsonObject::add(std::string_view name, std::int64_t number) {
-  return member(name, std::to_string(number));
-}
+JsonObject& JsonObject::add(std::string_view name, std::int64_t number) { return member(name, std::to_string(number)); }
 
 JsonObject& JsonObject::add(std::string_view name, bool value) { return member(name, value ? "true" : "false"); }
 

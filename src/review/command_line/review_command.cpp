@@ -27,16 +27,16 @@ const char* const kReviewUsage =
 
 namespace {
 
-const std::map<std::string, Verb> kVerbs = {{"list", Verb::list},     {"show", Verb::show},
-                                            {"approve", Verb::approve}, {"reject", Verb::reject},
-                                            {"ban", Verb::ban},       {"unban", Verb::unban}};
+const std::map<std::string, Verb> kVerbs = {{"list", Verb::list},     {"show", Verb::show}, {"approve", Verb::approve},
+                                            {"reject", Verb::reject}, {"ban", Verb::ban},   {"unban", Verb::unban}};
 
 // Options that take a value.
 enum class Option { server, port, account, database, reason, category, title, description, address };
-const std::map<std::string, Option> kOptions = {
-    {"--server", Option::server},   {"--port", Option::port},         {"--account", Option::account},
-    {"--database", Option::database}, {"--reason", Option::reason},   {"--category", Option::category},
-    {"--title", Option::title},     {"--description", Option::description}, {"--address", Option::address}};
+const std::map<std::string, Option> kOptions = {{"--server", Option::server},   {"--port", Option::port},
+                                                {"--account", Option::account}, {"--database", Option::database},
+                                                {"--reason", Option::reason},   {"--category", Option::category},
+                                                {"--title", Option::title},     {"--description", Option::description},
+                                                {"--address", Option::address}};
 
 // A submission number: a plain whole number from 1 on.
 std::optional<std::int64_t> submission_number(const std::string& text) {
@@ -137,8 +137,8 @@ class Parser {
     const bool needs_reason = verb == Verb::reject || verb == Verb::ban || verb == Verb::unban;
     bool reason_given = false;
     for (const Option option : given_) {
-      const bool correction = option == Option::category || option == Option::title ||
-                              option == Option::description || option == Option::address;
+      const bool correction = option == Option::category || option == Option::title || option == Option::description ||
+                              option == Option::address;
       if (correction && verb != Verb::approve) return fail("只有 approve 可以改正分类、标题、说明或地址");
       if (option == Option::reason && !needs_reason) return fail("只有 reject、ban、unban 需要 --reason");
       reason_given = reason_given || option == Option::reason;
