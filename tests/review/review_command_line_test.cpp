@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -50,7 +51,8 @@ class ReviewCommandLineTest : public ::testing::Test {
     if (secret != "-") command += " QUENBO_REVIEW_PASSWORD=" + shell_quoted(secret);
     command += " " + shell_quoted(QUENBO_REVIEW_PROGRAM);
     for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
-    const std::string err_file = testing::TempDir() + "review_cli_err.txt";
+    // One file per test process: CTest runs the cases side by side.
+    const std::string err_file = testing::TempDir() + "review_cli_err_" + std::to_string(getpid()) + ".txt";
     command += " </dev/null 2>" + shell_quoted(err_file);
     ProgramRun result;
     FILE* pipe = popen(command.c_str(), "r");
@@ -63,6 +65,7 @@ class ReviewCommandLineTest : public ::testing::Test {
     std::stringstream text;
     text << err.rdbuf();
     result.err = text.str();
+    std::remove(err_file.c_str());
     return result;
   }
   // A value the administrator reads; query and answer in UTF-8.
@@ -167,7 +170,7 @@ TEST_F(ReviewCommandLineTest, WrongCommandLinesAndSignInsFailWithTheirStatusAndC
   for (const Case& c : cases) {
     const ProgramRun result = run(c.arguments, c.password);
     EXPECT_EQ(result.status, c.status) << c.says << ": " << result.err;
-    EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << c.says << ": " << result.err;
     EXPECT_EQ(result.out, "") << c.says;
     // The same with --json: the message in JSON on standard output.
     std::vector<std::string> json_arguments = c.arguments;
