@@ -23,7 +23,7 @@ std::optional<std::string> setting(const std::optional<std::string>& option, con
 }
 
 // Shows a failure that happened before the review answered.
-int fail(bool json, int status, std::string_view outcome, const std::string& message) {
+ExitStatus fail(bool json, ExitStatus status, std::string_view outcome, const std::string& message) {
   if (json) {
     platform::console::write_output(failure_json(outcome, message));
   } else {
@@ -69,24 +69,24 @@ bool sign_in_details(const SignInOptions& options, community::ReviewerLogin& log
   return true;
 }
 
-int status_of(DecisionOutcome outcome) {
+ExitStatus status_of(DecisionOutcome outcome) {
   switch (outcome) {
     case DecisionOutcome::done:
-    case DecisionOutcome::unchanged: return kSuccess;
+    case DecisionOutcome::unchanged: return ExitStatus::success;
     case DecisionOutcome::already_decided:
     case DecisionOutcome::not_found:
-    case DecisionOutcome::refused: return kRefused;
-    case DecisionOutcome::server_failure: return kFailure;
-    case DecisionOutcome::unconfirmed: return kUnconfirmed;
+    case DecisionOutcome::refused: return ExitStatus::refused;
+    case DecisionOutcome::server_failure: return ExitStatus::failure;
+    case DecisionOutcome::unconfirmed: return ExitStatus::unconfirmed;
   }
-  return kFailure;
+  return ExitStatus::failure;
 }
 
-int show_decision(const ReviewCommand& command, const community::DecisionResult& result) {
-  const int status = status_of(result.outcome);
+ExitStatus show_decision(const ReviewCommand& command, const community::DecisionResult& result) {
+  const ExitStatus status = status_of(result.outcome);
   if (command.json) {
     platform::console::write_output(decision_json(result));
-  } else if (status == kSuccess) {
+  } else if (status == ExitStatus::success) {
     platform::console::write_output(decision_text(result));
   } else {
     platform::console::write_error(decision_text(result));
@@ -94,49 +94,55 @@ int show_decision(const ReviewCommand& command, const community::DecisionResult&
   return status;
 }
 
-int run_command(const ReviewCommand& command, community::Review& review) {
+ExitStatus run_command(const ReviewCommand& command, community::Review& review) {
   switch (command.verb) {
     case Verb::list: {
       const community::QueueResult queue = review.list_waiting();
-      if (!queue.listed) return fail(command.json, kFailure, "server_failure", queue.failure);
+      if (!queue.listed) return fail(command.json, ExitStatus::failure, "server_failure", queue.failure);
       platform::console::write_output(command.json ? queue_json(queue) : queue_text(queue));
-      return kSuccess;
+      return ExitStatus::success;
     }
     case Verb::show: {
       const community::SubmissionLookup lookup = review.show(command.number);
       using Outcome = community::SubmissionLookup::Outcome;
-      if (lookup.outcome == Outcome::not_found) return fail(command.json, kRefused, "not_found", lookup.message);
-      if (lookup.outcome == Outcome::failed) return fail(command.json, kFailure, "server_failure", lookup.message);
+      if (lookup.outcome == Outcome::not_found)
+        return fail(command.json, ExitStatus::refused, "not_found", lookup.message);
+      if (lookup.outcome == Outcome::failed)
+        return fail(command.json, ExitStatus::failure, "server_failure", lookup.message);
       platform::console::write_output(command.json ? lookup_json(lookup) : lookup_text(lookup));
-      return kSuccess;
+      return ExitStatus::success;
     }
     case Verb::approve: return show_decision(command, review.approve(command.number, command.corrections));
     case Verb::reject: return show_decision(command, review.reject(command.number, command.reason));
     case Verb::ban: return show_decision(command, review.ban(command.member, command.reason));
     case Verb::unban: return show_decision(command, review.lift_ban(command.member, command.reason));
   }
-  return kFailure;
+  return ExitStatus::failure;
+}
+
+ExitStatus run_program(const std::vector<platform::console::Text>& arguments) {
+  const ParsedCommand parsed = parse_review_command(arguments);
+  if (parsed.help) {
+    platform::console::write_output(kReviewUsage);
+    return ExitStatus::success;
+  }
+  if (!parsed.command) {
+    if (parsed.json) return fail(true, ExitStatus::usage, "usage", parsed.problem);
+    return fail(false, ExitStatus::usage, "usage", parsed.problem + "\n\n" + kReviewUsage);
+  }
+  const ReviewCommand& command = *parsed.command;
+  community::ReviewerLogin login;
+  std::string problem;
+  if (!sign_in_details(command.sign_in, login, problem)) return fail(command.json, ExitStatus::usage, "usage", problem);
+  community::ReviewOpening opening = community::open_review(login);
+  if (!opening.review) return fail(command.json, ExitStatus::failure, "sign_in_failed", opening.message);
+  return run_command(command, *opening.review);
 }
 
 }  // namespace
 
 int run_review_program(const std::vector<platform::console::Text>& arguments) {
-  const ParsedCommand parsed = parse_review_command(arguments);
-  if (parsed.help) {
-    platform::console::write_output(kReviewUsage);
-    return kSuccess;
-  }
-  if (!parsed.command) {
-    if (parsed.json) return fail(true, kUsage, "usage", parsed.problem);
-    return fail(false, kUsage, "usage", parsed.problem + "\n\n" + kReviewUsage);
-  }
-  const ReviewCommand& command = *parsed.command;
-  community::ReviewerLogin login;
-  std::string problem;
-  if (!sign_in_details(command.sign_in, login, problem)) return fail(command.json, kUsage, "usage", problem);
-  community::ReviewOpening opening = community::open_review(login);
-  if (!opening.review) return fail(command.json, kFailure, "sign_in_failed", opening.message);
-  return run_command(command, *opening.review);
+  return static_cast<int>(run_program(arguments));
 }
 
 }  // namespace review

@@ -10,8 +10,9 @@
 
 namespace review {
 
-enum ExitStatus : int { kSuccess = 0, kRefused = 1, kUsage = 2, kFailure = 3, kUnconfirmed = 4 };
+enum class ExitStatus { success = 0, refused = 1, usage = 2, failure = 3, unconfirmed = 4 };
 
+// The exit status (an ExitStatus).
 int run_review_program(const std::vector<platform::console::Text>& arguments);
 
 }  // namespace review
