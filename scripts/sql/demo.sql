@@ -23,8 +23,14 @@ INSERT INTO `审核回执` (`ID`, `回执消息`) VALUES
 ('阿杰',   '快去分享资源赚Quenbo币下载资源吧！'),
 ('demo',   '快去分享资源赚Quenbo币下载资源吧！');
 
-INSERT INTO `投稿审核` (`ID`, `标题`, `说明`, `地址`, `审核状态`, `分类`) VALUES
-('阿杰', 'Rust 程序设计语言 中文版', '官方教程的社区中文翻译，边学边练。', 'https://kaisery.github.io/trpl-zh-cn/', '审核中', '精品资源');
+-- The review queue (quenbo-review list): four waiting submissions, oldest first. The Everything
+-- one repeats an address 软件辅助 already lists (the review warns), the last one is one to reject.
+INSERT INTO `投稿审核` (`ID`, `标题`, `说明`, `地址`, `审核状态`, `分类`, `提交时间`) VALUES
+('阿杰', 'Rust 程序设计语言 中文版', '官方教程的社区中文翻译，边学边练。', 'https://kaisery.github.io/trpl-zh-cn/', '审核中', '精品资源', NOW() - INTERVAL 26 HOUR),
+('linmo', 'Python 官方文档 中文版', '标准库与语言参考的官方中文翻译，查函数用法很方便。', 'https://docs.python.org/zh-cn/3/', '审核中', '编程源码', NOW() - INTERVAL 5 HOUR),
+('xiaoyu', 'Everything 文件搜索 绿色便携版', '免安装，解压即用，搜索速度飞快。', 'https://www.voidtools.com/zh-cn/', '审核中', '软件辅助', NOW() - INTERVAL 3 HOUR),
+('xiaoyu', '免费领取 100 元话费', '填写手机号即可领取，先到先得！', 'http://free-credit.example/', '审核中', '活动线报', NOW() - INTERVAL 40 MINUTE);
+UPDATE `Quenbo登录验证` SET `正在审核的资源` = '1' WHERE `账号` IN ('linmo', 'xiaoyu');
 
 -- The demo lists resources by day: a date ("2024-09-18") fits the list's 70-pixel 更新时间 column,
 -- a date and time does not. Each demo table has one resource per day, so the order stays exact.

@@ -27,7 +27,8 @@ CREATE TABLE IF NOT EXISTS `审核回执` (
   KEY `按ID` (`ID`)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_nopad_bin;
 
--- Submissions awaiting review; accepted ones are moved into a resource table by hand.
+-- Submissions. Members insert them with 审核状态 审核中; the review (quenbo-review) sets it to
+-- 已通过 or 未通过 and addresses each by 序号, which the members' insert never names.
 CREATE TABLE IF NOT EXISTS `投稿审核` (
   `ID` VARCHAR(64) NOT NULL DEFAULT '',
   `标题` VARCHAR(200) NOT NULL DEFAULT '',
@@ -64,6 +65,27 @@ CREATE TABLE IF NOT EXISTS `Quenbo盒子设置` (
   `版本` VARCHAR(32) NULL,
   PRIMARY KEY (`语句`)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_nopad_bin;
+-- The coins an accepted submission earns its member (a plain whole number; the review reads it).
+ALTER TABLE `Quenbo盒子设置` ADD COLUMN IF NOT EXISTS `投稿奖励` VARCHAR(20) NOT NULL DEFAULT '5';
+
+-- Every review decision: who (the reviewer's database account), on which submission or member,
+-- what, why and when. Reviewers may add rows, never change or remove them.
+CREATE TABLE IF NOT EXISTS `审核记录` (
+  `序号` INT UNSIGNED NOT NULL AUTO_INCREMENT,
+  `审核员` VARCHAR(64) NOT NULL DEFAULT '',
+  `投稿序号` INT UNSIGNED NULL,
+  `账号` VARCHAR(64) NOT NULL DEFAULT '',
+  `决定` VARCHAR(16) NOT NULL DEFAULT '',
+  `原因` VARCHAR(500) NOT NULL DEFAULT '',
+  `时间` DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`序号`),
+  KEY `按投稿` (`投稿序号`),
+  KEY `按账号` (`账号`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_nopad_bin;
+
+-- The log names the account that wrote the row, whatever the insert says.
+CREATE TRIGGER IF NOT EXISTS `审核员即账号` BEFORE INSERT ON `审核记录`
+  FOR EACH ROW SET NEW.`审核员` = SUBSTRING_INDEX(USER(), '@', 1);
 
 -- Visit statistics: page views and last address per site, counting state, address log.
 CREATE TABLE IF NOT EXISTS `Tallyx账号数据` (

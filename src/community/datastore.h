@@ -77,6 +77,9 @@ ConnectionLock db_lock(Connection* connection);
 // (0 = accepted). Lets callers tell a deadlock (1213) from a refusal.
 unsigned db_last_error(const Connection* connection);
 
+// The number of rows of a record set (0 for null): for callers that walk every row.
+std::uint64_t db_row_count(const RecordSet* record_set);
+
 // The last statement text sent on the connection (empty before the first and for null).
 std::string db_last_statement(const Connection* connection);
 

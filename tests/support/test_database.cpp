@@ -75,6 +75,22 @@ ScratchDatabase::~ScratchDatabase() {
   if (!admin_) return;
   community::db_execute(admin_.get(), "DROP DATABASE IF EXISTS `" + name_ + "`");
   community::db_execute(admin_.get(), "DROP USER IF EXISTS '" + server_.user + "'@'" + server_.host + "'");
+  for (const std::string& reviewer : reviewers_) {
+    community::db_execute(admin_.get(), "DROP USER IF EXISTS '" + reviewer + "'@'" + server_.host + "'");
+  }
+}
+
+DatabaseServer ScratchDatabase::add_reviewer(std::string_view suffix) {
+  DatabaseServer reviewer = server_;
+  reviewer.user = name_ + std::string(suffix);
+  reviewer.password = "review-" + reviewer.user;
+  reviewers_.push_back(reviewer.user);
+  if (!run_file_for("review_account.sql", reviewer, {}, 0)) return {};
+  return reviewer;
+}
+
+community::ConnectionPtr ScratchDatabase::connect_as(const DatabaseServer& account) const {
+  return community::db_connect(account.host, account.user, account.password, name_, account.port);
 }
 
 community::ConnectionPtr ScratchDatabase::connect() const {
@@ -114,6 +130,11 @@ bool ScratchDatabase::run(std::string_view sql) {
 }
 
 bool ScratchDatabase::run_file(const std::string& file_name, std::string_view table, int count) {
+  return run_file_for(file_name, {}, table, count);
+}
+
+bool ScratchDatabase::run_file_for(const std::string& file_name, const DatabaseServer& reviewer,
+                                   std::string_view table, int count) {
   std::string sql = read_sql_file(file_name);
   if (sql.empty()) {
     error_ = "cannot read " + std::string(QUENBO_SQL_DIR) + "/" + file_name;
@@ -125,6 +146,8 @@ bool ScratchDatabase::run_file(const std::string& file_name, std::string_view ta
   replace_all(sql, "{{USER}}", server_.user);
   replace_all(sql, "{{HOST}}", server_.host);
   replace_all(sql, "{{PASSWORD}}", server_.password);
+  replace_all(sql, "{{REVIEWER}}", reviewer.user);
+  replace_all(sql, "{{REVIEWER_PASSWORD}}", reviewer.password);
   return run(platform::text::utf8_to_gbk(sql));
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test_support {
 
@@ -45,6 +46,12 @@ class ScratchDatabase {
   // A new connection to this database as the administrator, for setting up and checking.
   community::ConnectionPtr connect_as_administrator() const;
 
+  // A reviewer's account for this database, made by scripts/sql/review_account.sql and dropped
+  // with the database; its name is the database's name + `suffix`. Empty when it could not be made.
+  DatabaseServer add_reviewer(std::string_view suffix);
+  // A new connection to this database with another account.
+  community::ConnectionPtr connect_as(const DatabaseServer& account) const;
+
   // Runs SQL given in GBK as the administrator: statements end with ";" at the end of a line (or
   // with the delimiter a "DELIMITER x" line sets, as in the command-line client), "--" lines are
   // comments. False, with error() set, at the first statement the server refuses.
@@ -57,11 +64,15 @@ class ScratchDatabase {
 
  private:
   bool run_file(const std::string& file_name, std::string_view table = {}, int count = 0);
+  // The file with the deployment account's placeholders filled in, and {{REVIEWER}} and
+  // {{REVIEWER_PASSWORD}} with `reviewer`'s.
+  bool run_file_for(const std::string& file_name, const DatabaseServer& reviewer, std::string_view table, int count);
 
   DatabaseServer admin_server_;
   DatabaseServer server_;
   std::string name_;
   std::string error_;
+  std::vector<std::string> reviewers_;
   community::ConnectionPtr admin_;
 };
 

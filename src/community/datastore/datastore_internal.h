@@ -102,6 +102,7 @@ class RecordSet {
   bool read(int column_index, std::string& value);
   int column_index(std::string_view name) const;
   bool next_row();
+  std::uint64_t row_count() const;
 
  private:
   std::shared_ptr<MysqlHandle> handle_;

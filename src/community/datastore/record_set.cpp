@@ -47,6 +47,8 @@ bool RecordSet::next_row() {
   return true;
 }
 
+std::uint64_t RecordSet::row_count() const { return mysql_num_rows(result_); }
+
 void RecordSetDeleter::operator()(RecordSet* record_set) const { delete record_set; }
 
 bool db_read_field(RecordSet* record_set, std::string_view column, std::string& value) {
@@ -58,5 +60,7 @@ bool db_read_column(RecordSet* record_set, int column_index, std::string& value)
 }
 
 bool db_next_row(RecordSet* record_set) { return record_set && record_set->next_row(); }
+
+std::uint64_t db_row_count(const RecordSet* record_set) { return record_set ? record_set->row_count() : 0; }
 
 }  // namespace community
