@@ -68,12 +68,15 @@ TlsTestServer::TlsTestServer(bool tls) : tls_(tls) {
   if (!server_->is_valid()) return;
   server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
     PostReply reply{.status = 404, .body = ""};
+    const PostRecord record{request.path, request.get_header_value("Authorization"),
+                            request.get_header_value("Content-Type"), request.body};
+    std::function<PostReply(const PostRecord&)> responder;
     {
       std::lock_guard lock(mutex_);
-      requests_.push_back({request.path, request.get_header_value("Authorization"),
-                           request.get_header_value("Content-Type"), request.body});
-      if (auto found = replies_.find(request.path); found != replies_.end()) reply = found->second;
+      requests_.push_back(record);
+      if (auto found = replies_.find(request.path); found != replies_.end()) responder = found->second;
     }
+    if (responder) reply = responder(record);
     if (reply.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
     response.status = reply.status;
     response.set_content(reply.body, "application/json");
@@ -95,8 +98,12 @@ std::string TlsTestServer::url(std::string_view path) const {
 }
 
 void TlsTestServer::serve(const std::string& path, PostReply reply) {
+  serve(path, [reply](const PostRecord&) { return reply; });
+}
+
+void TlsTestServer::serve(const std::string& path, std::function<PostReply(const PostRecord&)> responder) {
   std::lock_guard lock(mutex_);
-  replies_[path] = std::move(reply);
+  replies_[path] = std::move(responder);
 }
 
 std::vector<PostRecord> TlsTestServer::requests() const {

@@ -4,6 +4,7 @@
 // unrelated authority stands for "some other CA". It can also run as plain HTTP.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,8 @@ class TlsTestServer {
 
   // The reply to a POST to `path`; other paths answer 404 with an empty body.
   void serve(const std::string& path, PostReply reply);
+  // The reply to a POST to `path` made from the request itself (runs on the server's thread).
+  void serve(const std::string& path, std::function<PostReply(const PostRecord&)> responder);
   std::vector<PostRecord> requests() const;
   void clear_requests();
 
@@ -65,7 +68,7 @@ class TlsTestServer {
   int port_ = 0;
   std::thread thread_;
   mutable std::mutex mutex_;
-  std::map<std::string, PostReply> replies_;
+  std::map<std::string, std::function<PostReply(const PostRecord&)>> replies_;
   std::vector<PostRecord> requests_;
 };
 
