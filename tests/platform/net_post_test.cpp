@@ -79,7 +79,7 @@ TEST_F(NetPostTest, OnlyTheTrustedAuthorityIsAccepted) {
 TEST_F(NetPostTest, PlainHttpIsRefusedWhereHttpsIsRequired) {
   TlsTestServer plain(false);
   ASSERT_TRUE(plain.listening());
-  plain.serve("/v1/settings", {});
+  plain.serve("/v1/settings", PostReply{});
   // An http address is refused before any connection.
   auto result = http_post(plain.url("/v1/settings"), "{}", trusting_test_ca());
   EXPECT_EQ(result.error, HttpError::not_secure);
