@@ -10,7 +10,8 @@ std::vector<std::string> parse_service_urls(std::string_view list) {
     const std::size_t comma = list.find(',');
     std::string_view entry = list.substr(0, comma);
     while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) entry.remove_prefix(1);
-    while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t' || entry.back() == '/')) entry.remove_suffix(1);
+    while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t' || entry.back() == '/'))
+      entry.remove_suffix(1);
     if (!entry.empty()) urls.emplace_back(entry);
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);

@@ -1,10 +1,10 @@
 // The community service's client against a fake service on loopback HTTPS that answers canned
 // protocol bodies: what each call sends (path, token, body), how each outcome and text comes
 // back to the program, and what happens when an instance does not answer.
+#include "community/service_community.h"
 #include "community/database_address.h"
 #include "community/outcome_names.h"
 #include "community/server_failure.h"
-#include "community/service_community.h"
 #include "http_test_server.h"
 #include "platform/text.h"
 #include "tls_test_server.h"
@@ -37,9 +37,7 @@ PostReply refusal(int status, std::string_view code, std::string_view text) {
   return {.status = status, .body = json{{"error", std::string(code)}, {"message", utf8(text)}}.dump()};
 }
 
-std::string closed_url() {
-  return "https://127.0.0.1:" + std::to_string(test_support::HttpTestServer::closed_port());
-}
+std::string closed_url() { return "https://127.0.0.1:" + std::to_string(test_support::HttpTestServer::closed_port()); }
 
 class ServiceCommunityTest : public ::testing::Test {
  protected:
@@ -49,7 +47,9 @@ class ServiceCommunityTest : public ::testing::Test {
   }
 
   ServiceAddress address(std::vector<std::string> urls) const {
-    return {.urls = std::move(urls), .ca_pem = test_authorities().ca_pem, .connect_timeout_ms = 1000,
+    return {.urls = std::move(urls),
+            .ca_pem = test_authorities().ca_pem,
+            .connect_timeout_ms = 1000,
             .total_timeout_ms = 1500};
   }
 
@@ -86,19 +86,35 @@ TEST_F(ServiceCommunityTest, EachCallSendsItsPathTokenAndBody) {
       {"/v1/log-in", [&] { log_in(); }, false, {{"account", utf8("张三abc")}, {"password", "secret1"}}},
       {"/v1/settings", [&] { community_.read_settings(settings); }, false, json::object()},
       {"/v1/visit", [&] { community_.count_visit("Tallyx20241021"); }, false, {{"site_id", "Tallyx20241021"}}},
-      {"/v1/category", [&] { community_.list_category(sql::Category::software_tools); }, false,
+      {"/v1/category",
+       [&] { community_.list_category(sql::Category::software_tools); },
+       false,
        {{"category", 2}, {"offset", 0}, {"limit", 5000}}},
-      {"/v1/open", [&] { community_.pay_for_opening("张三abc", "李四def", balance); }, true,
+      {"/v1/open",
+       [&] { community_.pay_for_opening("张三abc", "李四def", balance); },
+       true,
        {{"publisher", utf8("李四def")}}},
-      {"/v1/open", [&] { community_.pay_for_opening("", "李四def", balance); }, false,
+      {"/v1/open",
+       [&] { community_.pay_for_opening("", "李四def", balance); },
+       false,
        {{"publisher", utf8("李四def")}}},
       {"/v1/member", [&] { community_.read_member_texts("张三abc", texts); }, true, json::object()},
-      {"/v1/register", [&] { community_.register_account("王五ghi", "pass99"); }, false,
+      {"/v1/register",
+       [&] { community_.register_account("王五ghi", "pass99"); },
+       false,
        {{"account", utf8("王五ghi")}, {"password", "pass99"}}},
-      {"/v1/transfer", [&] { community_.transfer("张三abc", "李四def", "12"); }, true,
+      {"/v1/transfer",
+       [&] { community_.transfer("张三abc", "李四def", "12"); },
+       true,
        {{"recipient", utf8("李四def")}, {"amount", "12"}}},
-      {"/v1/submit", [&] { community_.submit("张三abc", {"标题", "说明文字", "http://x/y", "软件工具"}); }, true,
-       {{"title", utf8("标题")}, {"description", utf8("说明文字")}, {"address", "http://x/y"},
+      {"/v1/submit",
+       [&] {
+         community_.submit("张三abc", {"标题", "说明文字", "http://x/y", "软件工具"});
+       },
+       true,
+       {{"title", utf8("标题")},
+        {"description", utf8("说明文字")},
+        {"address", "http://x/y"},
         {"category", utf8("软件工具")}}},
   };
   for (const Case& c : cases) {
@@ -118,11 +134,11 @@ TEST_F(ServiceCommunityTest, EachCallSendsItsPathTokenAndBody) {
 TEST_F(ServiceCommunityTest, EveryOutcomeAndTextComesBackAsTheServiceSaidIt) {
   log_in();
   const std::string text = "该资源发布者的Quenbo币已达上限";
-  for (auto outcome : {TransferOutcome::amount_not_whole, TransferOutcome::amount_below_one,
-                       TransferOutcome::insufficient_balance, TransferOutcome::to_self,
-                       TransferOutcome::no_such_recipient, TransferOutcome::silent_failure,
-                       TransferOutcome::server_failure, TransferOutcome::failed, TransferOutcome::unconfirmed,
-                       TransferOutcome::done}) {
+  for (auto outcome :
+       {TransferOutcome::amount_not_whole, TransferOutcome::amount_below_one, TransferOutcome::insufficient_balance,
+        TransferOutcome::to_self, TransferOutcome::no_such_recipient, TransferOutcome::silent_failure,
+        TransferOutcome::server_failure, TransferOutcome::failed, TransferOutcome::unconfirmed,
+        TransferOutcome::done}) {
     server_.serve("/v1/transfer", outcome_reply(outcome_name(outcome), text));
     const TransferResult result = community_.transfer("张三abc", "李四def", "3");
     EXPECT_EQ(result.outcome, outcome) << outcome_name(outcome);
@@ -144,9 +160,9 @@ TEST_F(ServiceCommunityTest, EveryOutcomeAndTextComesBackAsTheServiceSaidIt) {
     EXPECT_EQ(result.outcome, outcome) << outcome_name(outcome);
     EXPECT_EQ(result.message, text);
   }
-  for (auto outcome : {RegistrationOutcome::too_short, RegistrationOutcome::server_failure,
-                       RegistrationOutcome::already_registered, RegistrationOutcome::refused,
-                       RegistrationOutcome::registered}) {
+  for (auto outcome :
+       {RegistrationOutcome::too_short, RegistrationOutcome::server_failure, RegistrationOutcome::already_registered,
+        RegistrationOutcome::refused, RegistrationOutcome::registered}) {
     server_.serve("/v1/register", outcome_reply(outcome_name(outcome), text));
     const RegistrationResult result = community_.register_account("王五ghi", "pass99");
     EXPECT_EQ(result.outcome, outcome) << outcome_name(outcome);
@@ -162,10 +178,11 @@ TEST_F(ServiceCommunityTest, EveryOutcomeAndTextComesBackAsTheServiceSaidIt) {
 }
 
 TEST_F(ServiceCommunityTest, SettingsAndMemberTextsAreReadFromTheirFields) {
-  server_.serve("/v1/settings", outcome_reply("read", "", {{"latest_version", "1.8"},
-                                                           {"announcement", utf8("欢迎")},
-                                                           {"update_notes", utf8("修复")},
-                                                           {"download_url", "http://h/new.exe"}}));
+  server_.serve("/v1/settings", outcome_reply("read", "",
+                                              {{"latest_version", "1.8"},
+                                               {"announcement", utf8("欢迎")},
+                                               {"update_notes", utf8("修复")},
+                                               {"download_url", "http://h/new.exe"}}));
   SettingsRow settings{"1.7", "旧", "", ""};
   ASSERT_EQ(community_.read_settings(settings), SettingsOutcome::read);
   EXPECT_EQ(settings.latest_version, "1.8");
@@ -173,9 +190,9 @@ TEST_F(ServiceCommunityTest, SettingsAndMemberTextsAreReadFromTheirFields) {
   EXPECT_EQ(settings.update_notes, "修复");
   EXPECT_EQ(settings.download_url, "http://h/new.exe");
   // Not read: the row stays as it was.
-  for (auto [reply, expected] : {std::pair{outcome_reply("unreadable", ""), SettingsOutcome::unreadable},
-                                 std::pair{refusal(503, "unreachable", server_unreachable_text),
-                                           SettingsOutcome::unreachable}}) {
+  for (auto [reply, expected] :
+       {std::pair{outcome_reply("unreadable", ""), SettingsOutcome::unreadable},
+        std::pair{refusal(503, "unreachable", server_unreachable_text), SettingsOutcome::unreachable}}) {
     server_.serve("/v1/settings", reply);
     SettingsRow kept{"1.7", "", "", ""};
     EXPECT_EQ(community_.read_settings(kept), expected);
@@ -185,7 +202,8 @@ TEST_F(ServiceCommunityTest, SettingsAndMemberTextsAreReadFromTheirFields) {
   MemberTexts texts{"5", "1", "旧消息"};
   EXPECT_FALSE(community_.read_member_texts("张三abc", texts)) << "no token: no member to read";
   log_in();
-  server_.serve("/v1/member", {.body = json{{"coins", "17"}, {"submissions", "2"}, {"receipt", utf8("收到转账")}}.dump()});
+  server_.serve("/v1/member",
+                {.body = json{{"coins", "17"}, {"submissions", "2"}, {"receipt", utf8("收到转账")}}.dump()});
   ASSERT_TRUE(community_.read_member_texts("张三abc", texts));
   EXPECT_EQ(texts.coins, "17");
   EXPECT_EQ(texts.receipt, "收到转账");
@@ -340,7 +358,8 @@ TEST_F(ServiceCommunityTest, TheLateStartRunsOnceTheServiceAnswers) {
 }
 
 TEST(ServiceAddressTest, ListsAreSplitIntoAddresses) {
-  EXPECT_EQ(parse_service_urls(" https://a:1/ , ,https://b:2"), (std::vector<std::string>{"https://a:1", "https://b:2"}));
+  EXPECT_EQ(parse_service_urls(" https://a:1/ , ,https://b:2"),
+            (std::vector<std::string>{"https://a:1", "https://b:2"}));
   EXPECT_TRUE(parse_service_urls("").empty());
 }
 
@@ -351,8 +370,8 @@ TEST(DatabaseHostsTest, HostListsStartAtTheChosenEntry) {
     std::size_t first;
     const char* expected;
   };
-  const Case cases[] = {{"a:1,b:2,c", 0, "a:1,b:2,c"}, {"a:1,b:2,c", 1, "b:2,c,a:1"}, {"a:1,b:2,c", 5, "c,a:1,b:2"},
-                        {" a:1 , ,b:2,", 1, "b:2,a:1"},  {"127.0.0.1", 3, "127.0.0.1"}, {",", 1, ","},
+  const Case cases[] = {{"a:1,b:2,c", 0, "a:1,b:2,c"},  {"a:1,b:2,c", 1, "b:2,c,a:1"}, {"a:1,b:2,c", 5, "c,a:1,b:2"},
+                        {" a:1 , ,b:2,", 1, "b:2,a:1"}, {"127.0.0.1", 3, "127.0.0.1"}, {",", 1, ","},
                         {" , a:1 ,", 1, " , a:1 ,"}};
   for (const Case& c : cases) EXPECT_EQ(hosts_from(c.hosts, c.first), c.expected) << c.hosts << " from " << c.first;
 }

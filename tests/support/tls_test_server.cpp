@@ -26,21 +26,20 @@ TestAuthorities make_authorities() {
   const std::string dir = make_scratch_directory("quenbo-tls");
   if (dir.empty()) return made;
   const std::string d = "'" + dir + "'";
-  const std::string self_signed_ca =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -sha256 -keyout " + d + "/%1.key -out " + d +
-      "/%1.pem -subj '/CN=%1'";
+  const std::string self_signed_ca = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -sha256 -keyout " + d +
+                                     "/%1.key -out " + d + "/%1.pem -subj '/CN=%1'";
   auto ca_command = [&](const std::string& name) {
     std::string command = self_signed_ca;
     for (std::size_t at; (at = command.find("%1")) != std::string::npos;) command.replace(at, 2, name);
     return command;
   };
   std::ofstream(dir + "/server.ext") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
-  const bool ok = run(ca_command("test-ca")) && run(ca_command("other-ca")) &&
-                  run("openssl req -newkey rsa:2048 -nodes -keyout " + d + "/server.key -out " + d +
-                      "/server.csr -subj '/CN=127.0.0.1'") &&
-                  run("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/test-ca.pem -CAkey " + d +
-                      "/test-ca.key -CAcreateserial -days 2 -sha256 -extfile " + d + "/server.ext -out " + d +
-                      "/server.pem");
+  const bool ok =
+      run(ca_command("test-ca")) && run(ca_command("other-ca")) &&
+      run("openssl req -newkey rsa:2048 -nodes -keyout " + d + "/server.key -out " + d +
+          "/server.csr -subj '/CN=127.0.0.1'") &&
+      run("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/test-ca.pem -CAkey " + d +
+          "/test-ca.key -CAcreateserial -days 2 -sha256 -extfile " + d + "/server.ext -out " + d + "/server.pem");
   if (!ok) return made;
   made.ca_pem = read_text(dir + "/test-ca.pem");
   made.other_ca_pem = read_text(dir + "/other-ca.pem");

@@ -92,7 +92,8 @@ HttpPostResult http_post(std::string_view url, std::string_view body, const Http
     return result;
   }
   curl_slist* raw_headers = nullptr;
-  for (const std::string& line : header_lines(options.header_block)) raw_headers = curl_slist_append(raw_headers, line.c_str());
+  for (const std::string& line : header_lines(options.header_block))
+    raw_headers = curl_slist_append(raw_headers, line.c_str());
   const std::string content_type = "Content-Type: " + options.content_type;
   raw_headers = curl_slist_append(raw_headers, content_type.c_str());
   raw_headers = curl_slist_append(raw_headers, "Expect:");  // no 100-continue round trip

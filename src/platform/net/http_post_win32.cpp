@@ -145,7 +145,8 @@ HttpPostResult http_post(std::string_view url, std::string_view body, const Http
 
   const auto start = std::chrono::steady_clock::now();
   std::thread([session, connection, request, progress] {
-    BOOL ok = HttpSendRequestA(request->h, nullptr, 0, progress->body.data(), static_cast<DWORD>(progress->body.size()));
+    BOOL ok =
+        HttpSendRequestA(request->h, nullptr, 0, progress->body.data(), static_cast<DWORD>(progress->body.size()));
     DWORD error = ok ? 0 : GetLastError();
     std::lock_guard lock(progress->mutex);
     progress->done = true;
