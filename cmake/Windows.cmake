@@ -17,6 +17,15 @@ target_include_directories(PkgConfig::SODIUM INTERFACE ${QUENBO_WINDOWS_DEPS}/in
 target_compile_definitions(PkgConfig::SODIUM INTERFACE SODIUM_STATIC)
 target_link_libraries(PkgConfig::SODIUM INTERFACE ${QUENBO_WINDOWS_DEPS}/lib/libsodium.a advapi32)
 
+# nlohmann-json is header-only: Debian's headers, copied away from /usr/include so that no other
+# Linux header can reach the cross compiler.
+if(NOT EXISTS /usr/include/nlohmann/json.hpp)
+  message(FATAL_ERROR "nlohmann-json3-dev is needed (scripts/install-deps)")
+endif()
+file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/header-only)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/header-only)
+
 # Wide-character system calls; no min/max macros from windows.h.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 

@@ -13,6 +13,7 @@
 #include "community/database_address.h"
 #include "community/member_summary.h"
 #include "community/reader_charge.h"
+#include "community/service_address.h"
 #include "community/settings_row.h"
 #include "community/statements.h"
 #include "community/submission.h"
@@ -92,10 +93,13 @@ class Community {
 struct CommunitySettings {
   DatabaseAddress database = deployment_database();
   VisitCounterSettings visit_counter = deployment_visit_counter();
+  // Addresses given: the community service (service mode), and the two above are not used.
+  ServiceAddress service = deployment_service();
 };
 
-// The community as this build reaches it (the direct implementation: the community database
-// with the compiled-in account), not yet opened.
+// The community as this build reaches it, not yet opened: the community service when the
+// settings name one (ServiceCommunity), else the community database with the compiled-in
+// account (DirectCommunity).
 std::unique_ptr<Community> make_community(const CommunitySettings& settings = {});
 
 // Where the community's blocking calls (connecting, a statement, a request) run: directly by

@@ -3,7 +3,9 @@
 
 #include "community/datastore.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace community {
 
@@ -18,7 +20,12 @@ struct DatabaseAddress {
 // The values this build was configured with (cmake/Deployment.cmake).
 DatabaseAddress deployment_database();
 
-// db_connect with the address's values.
+// db_connect with the address's values. Of several servers in the host text, the first tried is
+// a random one, so that the members' programs spread over a cluster's nodes.
 ConnectionPtr connect(const DatabaseAddress& address);
+
+// The host text's entries from the one at `first` on, wrapping round (comma separated, blanks
+// and empty entries left out); a text with fewer than two entries as it stands.
+std::string hosts_from(std::string_view hosts, std::size_t first);
 
 }  // namespace community

@@ -54,7 +54,7 @@ SubmissionResult send_proposal(Connection* connection, std::string_view account,
     return stored ? TransactionEnd::commit : TransactionEnd::roll_back;
   });
   if (result == TransactionResult::unconfirmed) {
-    return {SubmissionOutcome::unconfirmed, "网络中断，投稿结果未能确认，请稍后在个人中心查看，确认前不要重复投稿"};
+    return {SubmissionOutcome::unconfirmed, std::string(submission_unconfirmed_text)};
   }
   if (result == TransactionResult::rolled_back && under_review) {
     return {SubmissionOutcome::failed, std::string(under_review_text)};

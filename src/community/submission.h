@@ -23,6 +23,10 @@ enum class SubmissionOutcome {
   failed,         // nothing was stored; the text tells why (submission_failure_text)
 };
 
+// What the member is told when the answer to the proposal's commit was lost.
+inline constexpr std::string_view submission_unconfirmed_text =
+    "网络中断，投稿结果未能确认，请稍后在个人中心查看，确认前不要重复投稿";
+
 struct SubmissionResult {
   SubmissionOutcome outcome = SubmissionOutcome::failed;
   std::string message;

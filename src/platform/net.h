@@ -1,5 +1,7 @@
 // HTTP GET: one request, its status and length, and its body pulled in blocks of the caller's
 // size. The caller's header block reaches the server byte for byte; nothing is cached.
+// HTTP POST: one request with a body (a web service's call), over TLS whose server certificate
+// is checked against the system's trusted authorities or the caller's own.
 // Texts (address, header block) are GBK/ASCII byte strings; the body is raw bytes.
 // Nothing in this module throws; failures are reported as HttpError values.
 #pragma once
@@ -21,6 +23,8 @@ enum class HttpError {
   connection_lost,  // the response stopped before its announced end, or broke off
   bad_response,     // the server's answer was not HTTP
   closed,           // the request is not open
+  not_secure,       // a plain http address where https is required: nothing was sent
+  tls_failed,       // the TLS handshake failed or the server's certificate is not trusted
   failed,           // anything else
 };
 
@@ -92,5 +96,33 @@ struct HttpResult {
 // The whole GET in one call, for small pages: at most max_body bytes are kept (a longer body
 // answers failed).
 HttpResult http_get(std::string_view url, const HttpOptions& options = {}, std::size_t max_body = 16u << 20);
+
+struct HttpPostOptions {
+  // Extra request header lines separated by CR LF (for example "Authorization: Bearer ...").
+  std::string header_block{};
+  std::string content_type = "application/json";
+  // Only https addresses are requested; a plain http one answers not_secure.
+  bool require_https = true;
+  // The authorities the server's certificate must chain to, as PEM text; empty: the system's.
+  // Under Windows the system's store always decides: an authority given here must also be
+  // installed among the machine's trusted roots.
+  std::string ca_pem{};
+  unsigned connect_timeout_ms = 10'000;  // 0: none
+  unsigned total_timeout_ms = 30'000;    // whole request; 0: none
+  std::size_t max_body = 16u << 20;      // a longer answer is failed
+};
+
+struct HttpPostResult {
+  HttpError error = HttpError::closed;
+  int status = 0;
+  std::string body;
+  // Whether the request may have reached the server: false when it surely did not (no
+  // connection, or the TLS handshake failed), so that it can be sent elsewhere without being
+  // carried out twice.
+  bool request_sent = false;
+};
+
+// One POST in one call; redirects are not followed.
+HttpPostResult http_post(std::string_view url, std::string_view body, const HttpPostOptions& options = {});
 
 }  // namespace platform::net

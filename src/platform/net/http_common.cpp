@@ -76,6 +76,8 @@ const char* describe(HttpError error) {
     case HttpError::connection_lost: return "connection lost before the end of the response";
     case HttpError::bad_response: return "not an HTTP response";
     case HttpError::closed: return "request not open";
+    case HttpError::not_secure: return "plain http where https is required";
+    case HttpError::tls_failed: return "TLS handshake failed or server certificate not trusted";
     case HttpError::failed: return "request failed";
   }
   return "request failed";

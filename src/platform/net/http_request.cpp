@@ -1,6 +1,7 @@
 // HTTP GET over libcurl's multi interface, so that the body can be pulled block by block:
 // every received byte is buffered, and read_block drives the transfer until it can hand out
 // a whole block or the body has ended.
+#include "curl_library.h"
 #include "http_common.h"
 #include "platform/net.h"
 #include "platform/text.h"
@@ -15,12 +16,12 @@ namespace platform::net {
 
 using namespace detail;
 
-namespace {
-
-void init_library_once() {
+void detail::init_curl_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+namespace {
 
 // Only well-formed http and https addresses are requested.
 bool is_http_url(const std::string& url) {
@@ -187,7 +188,7 @@ HttpRequest& HttpRequest::operator=(HttpRequest&&) noexcept = default;
 
 HttpError HttpRequest::open(std::string_view url, const HttpOptions& options) {
   close();
-  init_library_once();
+  init_curl_once();
   auto state = std::make_unique<State>();
   state->multi = curl_multi_init();
   state->easy = curl_easy_init();
