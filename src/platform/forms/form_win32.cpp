@@ -136,11 +136,15 @@ void run_click(State& state, std::size_t index) {
   if (found != state.on_click.end()) run_handler(found->second);
 }
 
+// Whether a control is shown by its own state, whatever its form's (as a hidden form's button
+// may still be pressed by code or by Enter once the form shows).
+bool shown_itself(HWND control) { return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 // The button Enter in a one-line edit presses: the form's only visible, enabled push button.
 HWND default_button(const State& state) {
   HWND only = nullptr;
   for (const Control& c : state.controls) {
-    if (c.layout.kind != ControlKind::push_button || !IsWindowVisible(c.hwnd) || !IsWindowEnabled(c.hwnd)) continue;
+    if (c.layout.kind != ControlKind::push_button || !shown_itself(c.hwnd) || !IsWindowEnabled(c.hwnd)) continue;
     if (only != nullptr) return nullptr;
     only = c.hwnd;
   }
@@ -482,8 +486,7 @@ bool Form::set_visible(std::string_view control, bool visible) {
 }
 
 bool Form::is_visible(std::string_view control) const {
-  return on_control(state_, control, false,
-                    [&](Control& c) { return (GetWindowLongW(c.hwnd, GWL_STYLE) & WS_VISIBLE) != 0; });
+  return on_control(state_, control, false, [&](Control& c) { return shown_itself(c.hwnd); });
 }
 
 bool Form::set_enabled(std::string_view control, bool enabled) {
@@ -530,7 +533,7 @@ bool Form::click(std::string_view control) {
   std::function<void()> handler;
   application::run_on_ui_thread([&] {
     Control* c = state_->control(control);
-    if (c == nullptr || !c->is_button() || !IsWindowVisible(c->hwnd) || !IsWindowEnabled(c->hwnd)) return;
+    if (c == nullptr || !c->is_button() || !shown_itself(c->hwnd) || !IsWindowEnabled(c->hwnd)) return;
     auto found = state_->on_click.find(c->layout.name);
     if (found == state_->on_click.end()) return;
     handler = found->second;
