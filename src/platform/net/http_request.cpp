@@ -2,6 +2,7 @@
 // every received byte is buffered, and read_block drives the transfer until it can hand out
 // a whole block or the body has ended.
 #include "http_common.h"
+#include "platform/application.h"
 #include "platform/net.h"
 #include "platform/text.h"
 
@@ -186,6 +187,7 @@ HttpRequest::HttpRequest(HttpRequest&&) noexcept = default;
 HttpRequest& HttpRequest::operator=(HttpRequest&&) noexcept = default;
 
 HttpError HttpRequest::open(std::string_view url, const HttpOptions& options) {
+  application::expect_off_ui_thread("HttpRequest::open");
   close();
   init_library_once();
   auto state = std::make_unique<State>();
@@ -216,6 +218,7 @@ std::uint64_t HttpRequest::content_length() const {
 std::string HttpRequest::header(std::string_view name) const { return state_ ? state_->header(name) : std::string(); }
 
 HttpError HttpRequest::read_block(std::string& block, std::size_t size) {
+  application::expect_off_ui_thread("HttpRequest::read_block");
   block.clear();
   if (!state_) return HttpError::closed;
   if (size == 0) return HttpError::failed;
