@@ -8,6 +8,7 @@
 #include "dui/controls/caption_button.h"
 #include "dui/core/framework.h"
 #include "http_test_server.h"
+#include "screen_strip.h"
 #include "platform/services.h"
 #include "platform/testing.h"
 #include "support/scratch_directory.h"
@@ -15,50 +16,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <vector>
 
 namespace {
 
 namespace window = platform::window;
 
-constexpr int kStripTop = 408;  // the announcement label's place in the main window
-constexpr int kStripHeight = 25;
+constexpr test_support::StripRows kStrip{408, 25};  // the announcement label's rows in the main window
 
 struct Strip {
   std::uint32_t at = 0;  // tick_count of the reading
   int label_left = 0;    // where the label was at the reading
   window::pixel_image pixels;
 };
-
-int channel_difference(std::uint32_t a, std::uint32_t b) {
-  int sum = 0;
-  for (int shift = 0; shift < 24; shift += 8) sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-  return sum;
-}
-
-// How far the text moved left from `before` to `after`: the shift whose columns match best.
-int leftward_shift(const window::pixel_image& before, const window::pixel_image& after, int max_shift) {
-  int best_shift = 0;
-  double best = std::numeric_limits<double>::max();
-  for (int shift = 0; shift <= max_shift; ++shift) {
-    double sum = 0;
-    int count = 0;
-    for (int y = kStripTop; y < kStripTop + kStripHeight; ++y) {
-      for (int x = 0; x + shift < before.width - 8; ++x) {
-        sum += channel_difference(after.at(x, y), before.at(x + shift, y));
-        ++count;
-      }
-    }
-    if (count > 0 && sum / count < best) {
-      best = sum / count;
-      best_shift = shift;
-    }
-  }
-  return best_shift;
-}
 
 class TickerPixels : public ::testing::Test {
  protected:
@@ -111,11 +83,11 @@ TEST_F(TickerPixels, TheAnnouncementMovesFiftyPixelsASecondOnTheScreen) {
   }
   window::kill_timer(0, reader);
   ASSERT_GE(readings.size(), 10u);
-  ASSERT_GE(readings.front().pixels.height, kStripTop + kStripHeight);
+  ASSERT_GE(readings.front().pixels.height, kStrip.top + kStrip.height);
 
   int moved = 0;
   for (std::size_t i = 1; i < readings.size(); ++i) {
-    moved += leftward_shift(readings[i - 1].pixels, readings[i].pixels, 40);
+    moved += test_support::leftward_shift(readings[i - 1].pixels, readings[i].pixels, kStrip, 40);
   }
   const int label_moved = readings.front().label_left - readings.back().label_left;
   const double seconds = (readings.back().at - readings.front().at) / 1000.0;
