@@ -13,10 +13,10 @@
 #include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
 #include "http_test_server.h"
-#include "screen_strip.h"
-#include "silent_relay.h"
 #include "platform/application.h"
 #include "platform/testing.h"
+#include "screen_strip.h"
+#include "silent_relay.h"
 #include "support/test_database.h"
 
 #include "raw_category_load.h"
@@ -213,7 +213,8 @@ void BM_LongestUiStallOnCategoryClick(benchmark::State& state) {
     main.run_for(300);
     longest = std::max(longest, main.longest_gap_ms);
   }
-  if (main.window->objects().resource_list.row_count() != state.range(0)) state.SkipWithError("the list was not filled");
+  if (main.window->objects().resource_list.row_count() != state.range(0))
+    state.SkipWithError("the list was not filled");
   state.counters["longest_stall_ms"] = longest;
 }
 
@@ -262,8 +263,8 @@ void BM_TickerSpeed(benchmark::State& state) {
     ticker.left(5);
     std::vector<std::pair<std::uint32_t, platform::window::pixel_image>> readings;
     const int label_start = ticker.left();
-    const std::uintptr_t reader = platform::window::set_timer(
-        0, 0, 100, [&](platform::window::handle, unsigned, std::uintptr_t, std::uint32_t) {
+    const std::uintptr_t reader =
+        platform::window::set_timer(0, 0, 100, [&](platform::window::handle, unsigned, std::uintptr_t, std::uint32_t) {
           readings.emplace_back(platform::window::tick_count(), platform::testing::screen_pixels(main.handle()));
         });
     const std::uint32_t start = platform::window::tick_count();

@@ -18,7 +18,7 @@ struct MemberTexts {
 
 // How reading the member's texts ended.
 struct MemberTextsRead {
-  bool read = false;     // false: `texts` are as they were and `failure` says why
+  bool read = false;      // false: `texts` are as they were and `failure` says why
   std::string failure{};  // the server's failure (server_failure_text) or "账号不存在"
 };
 

@@ -19,8 +19,9 @@ class MemberPanelRefresh : public client_test::BrowserFixture {
     state_.session = {"alice6", 1};
     panel_ = std::make_unique<client::MemberPanel>(
         state_, client::MemberPanelControls{screens_, &stand_ins_[3], &stand_ins_[4], &stand_ins_[5]});
-    ASSERT_TRUE(db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,投稿量,回执消息) VALUES "
-                        "('alice6','secret1','2','0','欢迎加入Quenbo资源社区');"))
+    ASSERT_TRUE(
+        db_.run("INSERT INTO Quenbo登录验证 (账号,密码,Quenbo币,投稿量,回执消息) VALUES "
+                "('alice6','secret1','2','0','欢迎加入Quenbo资源社区');"))
         << db_.error();
   }
   void TearDown() override {
@@ -38,7 +39,8 @@ TEST_F(MemberPanelRefresh, TextsThatCannotBeRenewedStayAndTheMessageSaysWhy) {
     const char* name;
     std::function<void()> break_it;
     std::string message;
-  } cases[] = {  // the account's row goes last
+  } cases[] = {
+      // the account's row goes last
       {"the server gone", [this] { state_.community = std::make_unique<community::DirectCommunity>(nullptr); },
        std::string(community::server_unreachable_text)},
       {"the account gone", [this] { ASSERT_TRUE(db_.run("DELETE FROM Quenbo登录验证 WHERE 账号='alice6';")); },

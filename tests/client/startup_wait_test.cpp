@@ -2,8 +2,8 @@
 // off it, so a slow page leaves the window drawing from its first frame on; and once the
 // client's call runner is installed, a blocking call made on that thread breaks the thread
 // contract (fatal in tests).
-#include "client/main_window.h"
 #include "client/main_messages.h"
+#include "client/main_window.h"
 #include "client/statement_worker.h"
 #include "community/community.h"
 #include "deployment.h"

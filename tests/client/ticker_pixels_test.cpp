@@ -8,9 +8,9 @@
 #include "dui/controls/caption_button.h"
 #include "dui/core/framework.h"
 #include "http_test_server.h"
-#include "screen_strip.h"
 #include "platform/services.h"
 #include "platform/testing.h"
+#include "screen_strip.h"
 #include "support/scratch_directory.h"
 #include "support/test_database.h"
 
@@ -74,9 +74,10 @@ TEST_F(TickerPixels, TheAnnouncementMovesFiftyPixelsASecondOnTheScreen) {
 
   std::vector<Strip> readings;
   const std::uint32_t start = window::tick_count();
-  const std::uintptr_t reader = window::set_timer(0, 0, 100, [&](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
-    readings.push_back({window::tick_count(), ticker.left(), platform::testing::screen_pixels(main)});
-  });
+  const std::uintptr_t reader =
+      window::set_timer(0, 0, 100, [&](window::handle, unsigned, std::uintptr_t, std::uint32_t) {
+        readings.push_back({window::tick_count(), ticker.left(), platform::testing::screen_pixels(main)});
+      });
   while (window::tick_count() - start < 2100) {
     window::pump();
     window::sleep(2);

@@ -26,7 +26,8 @@ std::vector<Credentials> readme_members() {
   std::vector<Credentials> members;
   for (auto match = std::sregex_iterator(readme.begin(), readme.end(), pair); match != std::sregex_iterator();
        ++match) {
-    members.emplace_back(platform::text::utf8_to_gbk((*match)[1].str()), platform::text::utf8_to_gbk((*match)[2].str()));
+    members.emplace_back(platform::text::utf8_to_gbk((*match)[1].str()),
+                         platform::text::utf8_to_gbk((*match)[2].str()));
   }
   return members;
 }
@@ -62,7 +63,8 @@ TEST_F(DemoMembers, EveryMemberOfTheDemoDataLogsInButTheBannedOne) {
   ASSERT_GE(members, 5);
   for (int row = 0; row < members; ++row) {
     const std::string at = " ORDER BY 账号 LIMIT 1 OFFSET " + std::to_string(row);
-    expect_log_in({db_.value("SELECT 账号 FROM Quenbo登录验证" + at), db_.value("SELECT 密码 FROM Quenbo登录验证" + at)});
+    expect_log_in(
+        {db_.value("SELECT 账号 FROM Quenbo登录验证" + at), db_.value("SELECT 密码 FROM Quenbo登录验证" + at)});
   }
 }
 

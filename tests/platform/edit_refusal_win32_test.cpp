@@ -60,7 +60,8 @@ class Win32EditRefusal : public ::testing::Test {
   }
   static HWND edit(const forms::Form& form, int index) {
     HWND found = nullptr;
-    for (int i = 0; i <= index; ++i) found = FindWindowExW(reinterpret_cast<HWND>(form.handle()), found, L"Edit", nullptr);
+    for (int i = 0; i <= index; ++i)
+      found = FindWindowExW(reinterpret_cast<HWND>(form.handle()), found, L"Edit", nullptr);
     return found;
   }
 };

@@ -114,7 +114,7 @@ struct Form::State {
   std::vector<Control> controls;
   bool shown_by_code = false;
   bool destroy_handled = false;
-  HWND last_focus = nullptr;  // the control that had the keyboard last, given it back on activation
+  HWND last_focus = nullptr;     // the control that had the keyboard last, given it back on activation
   bool refusal_pending = false;  // an edit refused a change and the message box is on its way or showing
 
   Control* control(std::string_view name) {
@@ -238,7 +238,8 @@ LRESULT guard_edit_text(State& state, HWND control, UINT message, WPARAM w, LPAR
   SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   const LRESULT result = DefSubclassProc(control, message, w, l);
   const std::wstring after = text_of(control);
-  if (after == before || detail::has_gbk_form(std::u16string_view(reinterpret_cast<const char16_t*>(after.data()), after.size()))) {
+  if (after == before ||
+      detail::has_gbk_form(std::u16string_view(reinterpret_cast<const char16_t*>(after.data()), after.size()))) {
     return result;
   }
   SetWindowTextW(control, before.c_str());

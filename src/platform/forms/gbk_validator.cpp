@@ -29,10 +29,12 @@ QValidator::State GbkValidator::validate(QString& input, int&) const {
     // even when the form is gone by then.
     const std::string caption = to_gbk(edit->window()->windowTitle().trimmed());
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [caption] {
+        QCoreApplication::instance(),
+        [caption] {
           tell_input_refused(caption);
           g_notice_pending = false;
-        }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
   }
   return Invalid;
 }
