@@ -110,7 +110,8 @@ TEST_F(EditRefusal, ACharacterWithoutAGbkFormLeavesTheBoxAsItWasAndSaysSo) {
     EXPECT_EQ(edit->text(), c.before);
     EXPECT_EQ(platform::text::gbk_to_utf8(form.text(c.control)), c.before.toStdString());
     const auto boxes = forms::testing::message_boxes();
-    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u);
+    if (boxes.empty()) continue;
     EXPECT_EQ(boxes[0].text, kRefusal);
     EXPECT_EQ(boxes[0].title, kCaption);
     // Once told, the box takes what the encoding holds, and refuses again.

@@ -33,6 +33,15 @@ void put_on_clipboard(const std::wstring& text) {
   CloseClipboard();
 }
 
+// Lets the loop run a few rounds: what the edit posts (an input method's characters) and then
+// the refusal's message box come in turn.
+void settle() {
+  for (int round = 0; round < 5; ++round) {
+    platform::window::pump();
+    Sleep(5);
+  }
+}
+
 void type(HWND edit, const std::wstring& units) {
   for (wchar_t unit : units) SendMessageW(edit, WM_CHAR, unit, 1);
 }
@@ -96,17 +105,18 @@ TEST_F(Win32EditRefusal, ACharacterWithoutAGbkFormLeavesTheEditAsItWasAndSaysSo)
     ASSERT_NE(box, nullptr);
     SendMessageW(box, EM_SETSEL, 0x7FFF, 0x7FFF);  // the caret at the end
     c.input(box);
-    platform::window::pump();
+    settle();
     EXPECT_EQ(form.text(control), before);
     const auto boxes = forms::testing::message_boxes();
-    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u);
+    if (boxes.empty()) continue;
     EXPECT_EQ(boxes[0].text, kRefusal);
     EXPECT_EQ(boxes[0].title, utf8_to_gbk("转账"));
     // Once told, the edit takes what the encoding holds at the caret, and refuses again.
     type(box, L"\x597D");
     EXPECT_EQ(form.text(control), before + utf8_to_gbk("好"));
     type(box, L"\xD83D\xDE00");
-    platform::window::pump();
+    settle();
     EXPECT_EQ(form.text(control), before + utf8_to_gbk("好"));
     EXPECT_EQ(forms::testing::message_boxes().size(), 2u);
   }
@@ -121,7 +131,7 @@ TEST_F(Win32EditRefusal, CharactersTheEncodingHoldsEnterWithoutAWord) {
   put_on_clipboard(L"\x00B7\x2014\x201Cq\x201D\x3001\xFF11");
   SendMessageW(box, WM_PASTE, 0, 0);
   SendMessageW(box, WM_IME_CHAR, 0x6E2C, 1);  // 測
-  platform::window::pump();
+  settle();
   EXPECT_EQ(form.text("plain"), utf8_to_gbk("标题好·—“q”、１測"));
   EXPECT_TRUE(forms::testing::message_boxes().empty());
 }
