@@ -13,9 +13,10 @@
 #include "dui/core/frame_window.h"
 #include "dui/core/framework.h"
 #include "http_test_server.h"
-#include "silent_relay.h"
 #include "platform/application.h"
 #include "platform/testing.h"
+#include "screen_strip.h"
+#include "silent_relay.h"
 #include "support/test_database.h"
 
 #include "raw_category_load.h"
@@ -27,6 +28,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace client;
 using namespace community;
@@ -210,7 +213,8 @@ void BM_LongestUiStallOnCategoryClick(benchmark::State& state) {
     main.run_for(300);
     longest = std::max(longest, main.longest_gap_ms);
   }
-  if (main.window->objects().resource_list.row_count() != state.range(0)) state.SkipWithError("the list was not filled");
+  if (main.window->objects().resource_list.row_count() != state.range(0))
+    state.SkipWithError("the list was not filled");
   state.counters["longest_stall_ms"] = longest;
 }
 
@@ -243,21 +247,40 @@ void BM_LongestUiStallOnClickWithSilentServer(benchmark::State& state) {
 }
 
 // The announcement's speed over two seconds of the real clock.
+// The announcement's speed on the screen: its strip is read back from the desktop every 100 ms
+// for 2 s and the text's shift between two readings found from the pixels alone. The label's
+// own movement over the same time is reported beside it.
 void BM_TickerSpeed(benchmark::State& state) {
   test_support::ScratchDatabase* db = database_with(13);
   if (!db) return state.SkipWithError("no test database server");
   client::testing::set_main_message_routine([](std::string_view) {});
   RunningMainWindow main(*db, ip_page());
   dui::Ex_Label& ticker = main.window->objects().main_labels[label_index::announcement];
+  const test_support::StripRows strip{ticker.top(), ticker.height()};
   double pixels_per_second = 0;
+  double label_pixels_per_second = 0;
   for (auto _ : state) {
-    ticker.left(500);
+    ticker.left(5);
+    std::vector<std::pair<std::uint32_t, platform::window::pixel_image>> readings;
+    const int label_start = ticker.left();
+    const std::uintptr_t reader =
+        platform::window::set_timer(0, 0, 100, [&](platform::window::handle, unsigned, std::uintptr_t, std::uint32_t) {
+          readings.emplace_back(platform::window::tick_count(), platform::testing::screen_pixels(main.handle()));
+        });
     const std::uint32_t start = platform::window::tick_count();
     main.run_for(2000);
+    platform::window::kill_timer(0, reader);
     const std::uint32_t elapsed = platform::window::tick_count() - start;
-    pixels_per_second = (500 - ticker.left()) * 1000.0 / elapsed;
+    if (readings.size() < 2) return state.SkipWithError("the screen was not read");
+    int moved = 0;
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+      moved += test_support::leftward_shift(readings[i - 1].second, readings[i].second, strip, 40);
+    }
+    pixels_per_second = moved * 1000.0 / (readings.back().first - readings.front().first);
+    label_pixels_per_second = (label_start - ticker.left()) * 1000.0 / elapsed;
   }
   state.counters["px_per_s"] = pixels_per_second;
+  state.counters["label_px_per_s"] = label_pixels_per_second;
 }
 
 BENCHMARK(BM_CategoryLoadToPaintedList)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -122,7 +122,7 @@ def rows(f):
         ("longest UI stall, click while the database server does not answer (absolute)",
          number(f.counter("BM_LongestUiStallOnClickWithSilentServer/iterations:1", "longest_stall_ms"), "ms"),
          "100 ms"),
-        ("ticker speed over the real clock (absolute)",
+        ("ticker speed on the screen, read from its pixels over the real clock (absolute)",
          number(f.counter("BM_TickerSpeed/iterations:1", "px_per_s"), "px/s", 1), "50 px/s +- 5 %"),
     ]
 

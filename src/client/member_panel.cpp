@@ -1,6 +1,7 @@
 // The member panel and the opening of the member dialogs from the main window.
 #include "client/member_panel.h"
 
+#include "client/main_messages.h"
 #include "client/program_state.h"
 #include "community/member_summary.h"
 #include "dialogs/login_window.h"
@@ -52,12 +53,15 @@ void MemberPanel::show() {
 }
 
 void MemberPanel::refresh() {
-  state_.community->read_member_texts(state_.session.current_account, texts_);
+  const community::MemberTextsRead read = state_.community->read_member_texts(state_.session.current_account, texts_);
   show_member_screen(controls_.screens);
   const community::MemberLines lines = community::member_lines(texts_);
   set_label(controls_.coins, lines.coins);
   set_label(controls_.submissions, lines.submissions);
   set_label(controls_.receipt, lines.receipt);
+  // The texts shown are the last ones read: the member is told that they could not be renewed,
+  // as a category click that cannot reach the server tells.
+  if (!read.read) tell_in_main_window(state_.main_window_handle, read.failure);
 }
 
 void MemberPanel::open_transfer_window() { run_dialog<dialogs::TransferWindow>(); }

@@ -27,8 +27,8 @@ class MemberPanel {
   MemberPanel(ProgramState& state, const MemberPanelControls& controls);
 
   // The log-in window when nobody is logged in, else the member screen with the account's row:
-  // "Quenbo币：", "投稿量：" and "消息：" followed by the texts exactly as read (a row that cannot
-  // be read keeps the texts shown before).
+  // "Quenbo币：", "投稿量：" and "消息：" followed by the texts exactly as read. A row that cannot
+  // be read keeps the texts shown before, and the main window's message says why.
   void show();
   // What the member dialogs get from the program: its community, the logged-in member, the
   // panel, the main window's hint line and caption.

@@ -59,11 +59,17 @@ void StatementWorker::serve() {
 
 void run_community_calls_off_ui_thread() {
   // Given back before the worker ends at process exit.
+  // From then on a blocking call made on the user-interface thread itself breaks the thread
+  // contract: every one must come through the worker.
   struct Installation {
     explicit Installation(StatementWorker& worker) {
       community::set_call_runner([&worker](const std::function<void()>& call) { worker.run(call); });
+      platform::application::forbid_blocking_on_ui_thread(true);
     }
-    ~Installation() { community::set_call_runner({}); }
+    ~Installation() {
+      platform::application::forbid_blocking_on_ui_thread(false);
+      community::set_call_runner({});
+    }
   };
   static StatementWorker worker;
   static const Installation installation(worker);

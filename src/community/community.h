@@ -79,8 +79,9 @@ class Community {
                                         std::string& reader_balance) = 0;
 
   // ---- The member ----
-  // The member panel's texts; false, with `texts` as they were, when they cannot be read.
-  virtual bool read_member_texts(std::string_view account, MemberTexts& texts) = 0;
+  // The member panel's texts; when they cannot be read, `texts` stay as they were and the
+  // answer says why.
+  virtual MemberTextsRead read_member_texts(std::string_view account, MemberTexts& texts) = 0;
   virtual LogInResult log_in(std::string_view account, std::string_view password) = 0;
   virtual RegistrationResult register_account(std::string_view account, std::string_view password) = 0;
   // Sends `amount_text`, a plain whole number, plus the fee (transfer_coins).

@@ -98,6 +98,9 @@ using BlockingCall = std::function<void()>;
 using BlockingCallRunner = std::function<void(const BlockingCall& call)>;
 // An empty function restores the default.
 void db_set_blocking_call_runner(BlockingCallRunner runner);
+// Runs another blocking call of the community layer (a web request) the same way, so that it
+// leaves the user-interface thread as the library's calls do.
+void db_run_blocking(const BlockingCall& call);
 // Readies the calling thread for the library's calls and releases what the library keeps for it:
 // for a thread that runs calls on behalf of others.
 void db_thread_begin();

@@ -84,7 +84,7 @@ OpeningResult DirectCommunity::pay_for_opening(std::string_view reader, std::str
   return community::pay_for_opening(connection, reader, publisher, reader_balance);
 }
 
-bool DirectCommunity::read_member_texts(std::string_view account, MemberTexts& texts) {
+MemberTextsRead DirectCommunity::read_member_texts(std::string_view account, MemberTexts& texts) {
   return community::read_member_texts(connection_for_action(), account, texts);
 }
 

@@ -16,9 +16,14 @@ struct MemberTexts {
   std::string receipt;
 };
 
-// Reads the account's row into `texts`; false, with the texts as they were, when it cannot be
-// read.
-bool read_member_texts(Connection* connection, std::string_view account, MemberTexts& texts);
+// How reading the member's texts ended.
+struct MemberTextsRead {
+  bool read = false;      // false: `texts` are as they were and `failure` says why
+  std::string failure{};  // the server's failure (server_failure_text) or "账号不存在"
+};
+
+// Reads the account's row into `texts`.
+MemberTextsRead read_member_texts(Connection* connection, std::string_view account, MemberTexts& texts);
 
 // The panel's three lines: "Quenbo币：", "投稿量：" and "消息：" followed by the texts exactly as
 // read.

@@ -38,7 +38,10 @@ std::string fetch_page(const VisitCounterSettings& settings) {
   options.no_cache = true;
   options.connect_timeout_ms = settings.connect_timeout_ms;
   options.total_timeout_ms = settings.total_timeout_ms;
-  platform::net::HttpResult page = platform::net::http_get(settings.ip_page_url, options, 1u << 20);
+  // The page may be slow: the request waits where the statements wait, off the user-interface
+  // thread.
+  platform::net::HttpResult page;
+  db_run_blocking([&] { page = platform::net::http_get(settings.ip_page_url, options, 1u << 20); });
   return page.error == platform::net::HttpError::none ? page.body : std::string();
 }
 

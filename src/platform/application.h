@@ -24,6 +24,13 @@ bool on_ui_thread();
 void expect_ui_thread(const char* operation);
 void set_thread_checks_fatal(bool fatal);
 
+// The contract of a program whose user-interface thread never waits for the network or a
+// server: once forbid_blocking_on_ui_thread(true) was called, expect_off_ui_thread reports a
+// blocking call (a request, a statement) made on that thread, the way expect_ui_thread reports
+// its breaches. The blocking calls of the platform and the data store check it.
+void forbid_blocking_on_ui_thread(bool forbid);
+void expect_off_ui_thread(const char* operation);
+
 // Runs the routine on the user-interface thread and waits for it (directly when called on it).
 // False without an application object.
 bool run_on_ui_thread(const std::function<void()>& routine);

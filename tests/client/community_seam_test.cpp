@@ -50,7 +50,9 @@ class StubCommunity : public community::Community {
     reader_balance = "0";
     return opening;
   }
-  bool read_member_texts(std::string_view, community::MemberTexts&) override { return false; }
+  community::MemberTextsRead read_member_texts(std::string_view, community::MemberTexts&) override {
+    return {.failure = "读取失败（测试）"};
+  }
   community::LogInResult log_in(std::string_view, std::string_view) override { return {}; }
   community::RegistrationResult register_account(std::string_view, std::string_view) override { return {}; }
   community::TransferResult transfer(std::string_view account, std::string_view recipient,

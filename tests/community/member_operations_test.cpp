@@ -278,9 +278,15 @@ TEST(MemberOperationsOffline, WithoutAConnectionASubmissionFailsWithTheConnectio
 TEST_F(MemberOperationsTest, MemberTextsAreReadExactlyAndKeptWhenTheRowIsMissing) {
   add_member("alice01", "secret1", 7, "正常", " 审核通过 ");
   community::MemberTexts texts{"1", "2", "3"};
-  EXPECT_FALSE(community::read_member_texts(connection(), "nobody1", texts));
+  const community::MemberTextsRead missing = community::read_member_texts(connection(), "nobody1", texts);
+  EXPECT_FALSE(missing.read);
+  EXPECT_EQ(missing.failure, "账号不存在");
   EXPECT_EQ(texts.coins, "1");
-  ASSERT_TRUE(community::read_member_texts(connection(), "alice01", texts));
+  const community::MemberTextsRead unreachable = community::read_member_texts(nullptr, "alice01", texts);
+  EXPECT_FALSE(unreachable.read);
+  EXPECT_EQ(unreachable.failure, "无法连接到社区服务器，请检查网络后重试");
+  EXPECT_EQ(texts.coins, "1");
+  ASSERT_TRUE(community::read_member_texts(connection(), "alice01", texts).read);
   const community::MemberLines lines = community::member_lines(texts);
   EXPECT_EQ(lines.coins, "Quenbo币：7");
   EXPECT_EQ(lines.submissions, "投稿量：0");

@@ -363,18 +363,6 @@ TEST_F(FormsTest, EnterInAnEditPressesTheOnlyUsableButtonAndEscCloses) {
   }
 }
 
-TEST_F(FormsTest, CharactersWithoutAGbkFormNeverEnterAnEdit) {
-  forms::Form form(sample_layout());
-  ASSERT_TRUE(form.load());
-  auto* edit = widget_of<QLineEdit>(form, QString());
-  ASSERT_NE(edit, nullptr);
-  edit->insert(QStringLiteral("标题\U0001F600\"q"));  // an emoji among GBK text, pasted
-  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\U0001F601"));
-  QApplication::sendEvent(edit, &typed);
-  EXPECT_EQ(edit->text(), QStringLiteral("标题\"q"));
-  EXPECT_EQ(form.text("edit1"), g("标题\"q"));
-}
-
 TEST_F(FormsTest, MessageBoxesAreRecordedWithTitleTextAndIcon) {
   forms::message_box(g("转账成功\r\n温馨提示：Quenbo币以后将支持商城物品购买啦！敬请期待"), g("信息："));
   forms::message_box(g("请认真填写要发布的资源"), g("信息："), forms::MessageIcon::information);

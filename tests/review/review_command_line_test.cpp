@@ -84,7 +84,7 @@ TEST_F(ReviewCommandLineTest, ListsTheQueueWithItsWarningInTextAndJson) {
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out.rfind("等待审核：4\n#", 0), 0u) << text.out;
   EXPECT_NE(text.out.find("警告：该地址已在“软件辅助”中发布"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("投稿人：阿杰（Quenbo币 7，投稿量 4，正常）"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("投稿人：阿杰同学（Quenbo币 7，投稿量 4，正常）"), std::string::npos) << text.out;
 
   const ProgramRun json = run({"list", "--json"});
   ASSERT_EQ(json.status, 0) << json.err;
@@ -92,7 +92,7 @@ TEST_F(ReviewCommandLineTest, ListsTheQueueWithItsWarningInTextAndJson) {
   EXPECT_EQ(queue["ok"], true);
   ASSERT_EQ(queue["count"], 4);
   EXPECT_EQ(queue["waiting"][0]["title"], "Rust 程序设计语言 中文版");  // the oldest first
-  EXPECT_EQ(queue["waiting"][0]["submitter"], "阿杰");
+  EXPECT_EQ(queue["waiting"][0]["submitter"], "阿杰同学");
   EXPECT_GE(queue["waiting"][0]["age_seconds"].get<int>(), 26 * 3600 - 5);
   EXPECT_EQ(queue["waiting"][2]["listed_in"], nlohmann::json::array({"软件辅助"}));
   EXPECT_EQ(queue["waiting"][2]["warning"], "该地址已在“软件辅助”中发布");
@@ -106,9 +106,9 @@ TEST_F(ReviewCommandLineTest, DecisionsChangeTheRowsAndTheExitStatusTellsTheOutc
   EXPECT_EQ(nlohmann::json::parse(approved.out)["outcome"], "done");
   // The demo lists by day: the new resource is today's, the first of its category.
   EXPECT_EQ(value("SELECT CONCAT_WS('|', ID, 标题) FROM 精品资源 ORDER BY 更新时间 DESC LIMIT 1"),
-            "阿杰|Rust 程序设计语言 中文版");
+            "阿杰同学|Rust 程序设计语言 中文版");
   EXPECT_EQ(
-      value("SELECT CONCAT_WS('|', Quenbo币, 投稿量, 正在审核的资源, 回执消息) FROM Quenbo登录验证 WHERE 账号='阿杰'"),
+      value("SELECT CONCAT_WS('|', Quenbo币, 投稿量, 正在审核的资源, 回执消息) FROM Quenbo登录验证 WHERE 账号='阿杰同学'"),
       "12|5|0|您的投稿《Rust 程序设计语言 中文版》已通过审核，奖励5个Quenbo币");
 
   // Decided already: nothing changes, and the answer says by whom.
@@ -118,7 +118,7 @@ TEST_F(ReviewCommandLineTest, DecisionsChangeTheRowsAndTheExitStatusTellsTheOutc
   EXPECT_EQ(earlier["outcome"], "already_decided");
   EXPECT_EQ(earlier["earlier"]["reviewer"], reviewer_.user);
   EXPECT_EQ(earlier["earlier"]["decision"], "通过");
-  EXPECT_EQ(value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='阿杰'"), "12");
+  EXPECT_EQ(value("SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='阿杰同学'"), "12");
 
   const std::string offer = number_of("免费领取 100 元话费");
   const ProgramRun rejected = run({"reject", offer, "--reason", "虚假活动，请勿发布"});

@@ -120,9 +120,9 @@ if [[ "$ip_page_url" =~ ^http://127\.0\.0\.1:([0-9]+)/(.+)$ ]]; then
 fi
 
 # What the journey must not touch, taken before it starts.
-members_before=$(sql "SELECT * FROM Quenbo登录验证 WHERE 账号<>'demo' ORDER BY 账号")
-demo_before=$(sql "SELECT 账号,密码,投稿量,帐号状态,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='demo'")
-demo_coins_before=$(sql "SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='demo'")
+members_before=$(sql "SELECT * FROM Quenbo登录验证 WHERE 账号<>'demouser' ORDER BY 账号")
+demo_before=$(sql "SELECT 账号,密码,投稿量,帐号状态,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='demouser'")
+demo_coins_before=$(sql "SELECT Quenbo币 FROM Quenbo登录验证 WHERE 账号='demouser'")
 receipts_before=$(sql "SELECT * FROM 审核回执 ORDER BY 序号")
 submissions_before=$(sql "SELECT * FROM 投稿审核 ORDER BY 序号")
 resources_before=$(for t in 编程源码 软件辅助 活动线报 精品资源; do sql "SELECT * FROM \`$t\` ORDER BY 序号"; done)
@@ -377,13 +377,13 @@ caption=$(xdotool getwindowname "$main")
 program_alive
 echo "ok: $account logged in"
 
-# ---- Transfer: 1 coin to demo ----
+# ---- Transfer: 1 coin to demouser ----
 click "$main" 75 380
 transfer=$(new_window "$known") || fail "转账 opened no transfer window"
 sleep 0.5
 captioned "$transfer"
 known_transfer=$(visible_windows)
-type_into "$transfer" 124 20 demo
+type_into "$transfer" 124 20 demouser
 type_into "$transfer" 124 54 1
 shot "transfer-filled"
 click "$transfer" 232 38
@@ -393,7 +393,7 @@ wait_for 10 window_gone "$transfer" || fail "the transfer window did not close"
 sleep 0.5
 shot "after-transfer"
 expect "the sender after the transfer" "$(sql "SELECT Quenbo币,回执消息 FROM Quenbo登录验证 WHERE 账号='$account'")" \
-  "0${tab}您刚刚向用户： demo 汇款 1 个Quenbo币"
+  "0${tab}您刚刚向用户： demouser 汇款 1 个Quenbo币"
 echo "ok: transfer confirmed"
 
 # ---- Submission ----
@@ -442,10 +442,10 @@ expect "the new member's row" \
   "$(sql "SELECT 账号,密码,Quenbo币,投稿量,帐号状态,回执消息,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='$account'")" \
   "$account${tab}$password${tab}0${tab}0${tab}正常${tab}你有一条投稿正在审核中，请耐心等待！${tab}1${tab}$account"
 expect "the recipient's row" \
-  "$(sql "SELECT 账号,密码,投稿量,帐号状态,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='demo'")" "$demo_before"
-expect "the recipient's coins and receipt" "$(sql "SELECT Quenbo币,回执消息 FROM Quenbo登录验证 WHERE 账号='demo'")" \
+  "$(sql "SELECT 账号,密码,投稿量,帐号状态,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='demouser'")" "$demo_before"
+expect "the recipient's coins and receipt" "$(sql "SELECT Quenbo币,回执消息 FROM Quenbo登录验证 WHERE 账号='demouser'")" \
   "$((demo_coins_before + 1))${tab}用户：${account}向您汇款1Quenbo币"
-expect "the other members" "$(sql "SELECT * FROM Quenbo登录验证 WHERE 账号 NOT IN ('demo','$account') ORDER BY 账号")" \
+expect "the other members" "$(sql "SELECT * FROM Quenbo登录验证 WHERE 账号 NOT IN ('demouser','$account') ORDER BY 账号")" \
   "$members_before"
 # Registration gives 2 coins; the transfer's fee of 1 leaves the community.
 expect "the community's coins" "$(sql "SELECT SUM(Quenbo币) FROM Quenbo登录验证")" "$((total_before + 2 - 1))"

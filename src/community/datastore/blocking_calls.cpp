@@ -1,6 +1,8 @@
 // Where the library's blocking calls run: directly, or through the runner a program installs.
 #include "datastore_internal.h"
 
+#include "platform/application.h"
+
 namespace community {
 namespace {
 
@@ -20,12 +22,20 @@ void run_blocking(const BlockingCall& call) {
     std::lock_guard lock(g_runner_mutex);
     runner = g_runner;
   }
-  if (runner) {
-    (*runner)(call);
-  } else {
+  // Wherever the call ends up running, it must not be the user-interface thread of a program
+  // that keeps that thread free.
+  const BlockingCall checked = [&call] {
+    platform::application::expect_off_ui_thread("a blocking call of the community");
     call();
+  };
+  if (runner) {
+    (*runner)(checked);
+  } else {
+    checked();
   }
 }
+
+void db_run_blocking(const BlockingCall& call) { run_blocking(call); }
 
 void db_thread_begin() { mysql_thread_init(); }
 

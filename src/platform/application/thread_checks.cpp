@@ -14,14 +14,25 @@ std::atomic<bool> g_thread_checks_fatal{false};
 std::atomic<bool> g_thread_checks_fatal{true};
 #endif
 
-}  // namespace
+std::atomic<bool> g_blocking_forbidden{false};
 
-void expect_ui_thread(const char* operation) {
-  if (on_ui_thread()) return;
-  std::fprintf(stderr, "thread contract: %s called outside the user-interface thread\n", operation);
+void report(const char* operation, const char* breach) {
+  std::fprintf(stderr, "thread contract: %s %s\n", operation, breach);
   if (g_thread_checks_fatal.load()) std::abort();
 }
 
+}  // namespace
+
+void expect_ui_thread(const char* operation) {
+  if (!on_ui_thread()) report(operation, "called outside the user-interface thread");
+}
+
 void set_thread_checks_fatal(bool fatal) { g_thread_checks_fatal = fatal; }
+
+void forbid_blocking_on_ui_thread(bool forbid) { g_blocking_forbidden = forbid; }
+
+void expect_off_ui_thread(const char* operation) {
+  if (g_blocking_forbidden.load() && on_ui_thread()) report(operation, "blocks the user-interface thread");
+}
 
 }  // namespace platform::application

@@ -2,6 +2,7 @@
 // system's standard controls (STATIC, EDIT, BUTTON, COMBOBOX, the progress bar). Clicks arrive
 // as WM_COMMAND at the form's procedure.
 #include "menu_choice_win32.h"
+#include "refused_input.h"
 
 #include <windows.h>
 
@@ -32,6 +33,10 @@ std::string gbk_of(HWND control) {
   text.resize(std::size_t(length));
   return text::utf16_to_gbk(std::u16string(text.begin(), text.end()));
 }
+
+// Posted to the form when an edit refused a change: the message box comes once the input at
+// hand is handled.
+constexpr UINT kTellRefusedInput = WM_APP + 0x3F20;
 
 constexpr int kFirstControlId = 100;
 constexpr std::string_view kFormClass = "QuenboForm";
@@ -109,7 +114,8 @@ struct Form::State {
   std::vector<Control> controls;
   bool shown_by_code = false;
   bool destroy_handled = false;
-  HWND last_focus = nullptr;  // the control that had the keyboard last, given it back on activation
+  HWND last_focus = nullptr;     // the control that had the keyboard last, given it back on activation
+  bool refusal_pending = false;  // an edit refused a change and the message box is on its way or showing
 
   Control* control(std::string_view name) {
     for (Control& c : controls) {
@@ -200,6 +206,55 @@ bool handle_dialog_key(State& state, HWND control, WPARAM key) {
   }
 }
 
+std::wstring text_of(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(std::size_t(length) + 1, L'\0');
+  text.resize(std::size_t(GetWindowTextW(control, text.data(), length + 1)));
+  return text;
+}
+
+bool is_user_edit(HWND control) {
+  return has_class(control, L"Edit") && (GetWindowLongW(control, GWL_STYLE) & ES_READONLY) == 0;
+}
+
+// The messages by which a user changes an edit's text: typing (also through an input method),
+// pasting, cutting, clearing and undoing.
+bool changes_edit_text(UINT message) {
+  switch (message) {
+    case WM_CHAR:
+    case WM_UNICHAR:
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO: return true;
+    default: return false;
+  }
+}
+
+// Lets the edit handle a message that may change its text; a result with a character GBK cannot
+// hold is undone (text and selection as before) and the user is told.
+LRESULT guard_edit_text(State& state, HWND control, UINT message, WPARAM w, LPARAM l) {
+  const std::wstring before = text_of(control);
+  DWORD start = 0, end = 0;
+  SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const LRESULT result = DefSubclassProc(control, message, w, l);
+  const std::wstring after = text_of(control);
+  if (after == before ||
+      detail::has_gbk_form(std::u16string_view(reinterpret_cast<const char16_t*>(after.data()), after.size()))) {
+    return result;
+  }
+  SetWindowTextW(control, before.c_str());
+  SendMessageW(control, EM_SETSEL, start, end);
+  if (!state.refusal_pending) {
+    state.refusal_pending = true;
+    PostMessageW(hwnd_of(state.window), kTellRefusedInput, 0, 0);
+  }
+  return result;
+}
+
 LRESULT CALLBACK control_keys(HWND control, UINT message, WPARAM w, LPARAM l, UINT_PTR id, DWORD_PTR data) {
   auto* weak = reinterpret_cast<std::weak_ptr<State>*>(data);
   if (message == WM_NCDESTROY) {
@@ -210,6 +265,7 @@ LRESULT CALLBACK control_keys(HWND control, UINT message, WPARAM w, LPARAM l, UI
     // The characters of those keys: an edit would insert a tab or beep at them.
     if (message == WM_CHAR && (w == '\t' || w == '\r' || w == 0x1B)) return 0;
     if (message == WM_SETFOCUS) state->last_focus = control;
+    if (changes_edit_text(message) && is_user_edit(control)) return guard_edit_text(*state, control, message, w, l);
   }
   return DefSubclassProc(control, message, w, l);
 }
@@ -240,6 +296,11 @@ window::result form_procedure(const std::weak_ptr<State>& weak, window::handle h
     if (message == WM_TIMER && w >= 1 && w <= state->layout.timers.size()) {
       auto handler = state->on_timer.find(state->layout.timers[w - 1].name);
       if (handler != state->on_timer.end()) run_handler(handler->second);
+      return 0;
+    }
+    if (message == kTellRefusedInput) {
+      detail::tell_input_refused(window::get_text(h));
+      state->refusal_pending = false;
       return 0;
     }
     if (message == WM_SETFOCUS) {

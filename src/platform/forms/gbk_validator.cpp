@@ -1,38 +1,42 @@
 #include "gbk_validator.h"
 
-#include "platform/text.h"
+#include "qt_bridge.h"
+#include "refused_input.h"
+
+#include <QCoreApplication>
+#include <QWidget>
 
 namespace platform::forms::detail {
 
 namespace {
 
-bool has_gbk_form(const QString& text) {
-  const std::u16string utf16(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-  return text::gbk_to_utf16(text::utf16_to_gbk(utf16)) == utf16;
-}
+// A notice is on its way or showing: further refusals until it is dismissed tell nothing more.
+bool g_notice_pending = false;
 
 }  // namespace
 
-// Drops what has no GBK form and keeps the rest; the cursor moves back by what was dropped
-// before it.
-QValidator::State GbkValidator::validate(QString& input, int& position) const {
-  if (has_gbk_form(input)) return Acceptable;  // the usual case, in one conversion
-  QString kept;
-  kept.reserve(input.size());
-  int cursor = position;
-  for (int i = 0; i < input.size();) {
-    const int length = input.at(i).isHighSurrogate() && i + 1 < input.size() ? 2 : 1;
-    const QString character = input.mid(i, length);
-    if (has_gbk_form(character)) {
-      kept += character;
-    } else if (i < position) {
-      cursor -= length;
-    }
-    i += length;
+// The edit asks with the text it would hold after the change; an invalid answer makes it keep
+// the text it has.
+QValidator::State GbkValidator::validate(QString& input, int&) const {
+  const std::u16string_view utf16(reinterpret_cast<const char16_t*>(input.utf16()),
+                                  static_cast<std::size_t>(input.size()));
+  if (has_gbk_form(utf16)) return Acceptable;
+  auto* edit = qobject_cast<QWidget*>(parent());
+  if (edit != nullptr && !g_notice_pending) {
+    g_notice_pending = true;
+    // After the key press or paste at hand: the box is modal and must not run inside the edit's
+    // own input handling. Queued on the application, so that it comes (and clears the mark)
+    // even when the form is gone by then.
+    const std::string caption = to_gbk(edit->window()->windowTitle().trimmed());
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [caption] {
+          tell_input_refused(caption);
+          g_notice_pending = false;
+        },
+        Qt::QueuedConnection);
   }
-  input = kept;
-  position = cursor;
-  return Acceptable;
+  return Invalid;
 }
 
 }  // namespace platform::forms::detail

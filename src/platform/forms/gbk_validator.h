@@ -1,5 +1,6 @@
-// Keeps a one-line edit to characters the program's encoding can hold: a character without a
-// GBK form (an emoji, say) never enters the box, so what the user sees is what is stored.
+// Keeps a one-line edit to characters the program's encoding can hold: a change that would
+// bring in a character without a GBK form (an emoji, say) is refused whole, the box keeps its
+// text, and the user is told why (refused_input.h).
 #pragma once
 
 #include <QValidator>

@@ -3,6 +3,7 @@
 // a whole block or the body has ended.
 #include "curl_library.h"
 #include "http_common.h"
+#include "platform/application.h"
 #include "platform/net.h"
 #include "platform/text.h"
 
@@ -187,6 +188,7 @@ HttpRequest::HttpRequest(HttpRequest&&) noexcept = default;
 HttpRequest& HttpRequest::operator=(HttpRequest&&) noexcept = default;
 
 HttpError HttpRequest::open(std::string_view url, const HttpOptions& options) {
+  application::expect_off_ui_thread("HttpRequest::open");
   close();
   init_curl_once();
   auto state = std::make_unique<State>();
@@ -217,6 +219,7 @@ std::uint64_t HttpRequest::content_length() const {
 std::string HttpRequest::header(std::string_view name) const { return state_ ? state_->header(name) : std::string(); }
 
 HttpError HttpRequest::read_block(std::string& block, std::size_t size) {
+  application::expect_off_ui_thread("HttpRequest::read_block");
   block.clear();
   if (!state_) return HttpError::closed;
   if (size == 0) return HttpError::failed;

@@ -1,6 +1,7 @@
 // HTTP GET over WinInet: the request is sent with the caller's header lines, the response's
 // status and headers are read once, and read_block pulls the body with InternetReadFile.
 #include "http_common.h"
+#include "platform/application.h"
 #include "platform/net.h"
 #include "platform/text.h"
 
@@ -163,6 +164,7 @@ HttpRequest::HttpRequest(HttpRequest&&) noexcept = default;
 HttpRequest& HttpRequest::operator=(HttpRequest&&) noexcept = default;
 
 HttpError HttpRequest::open(std::string_view url, const HttpOptions& options) {
+  application::expect_off_ui_thread("HttpRequest::open");
   close();
   const std::string address = encoded_url(url);
   char host[256] = {}, path[4096] = {}, scheme[16] = {};
@@ -231,6 +233,7 @@ std::uint64_t HttpRequest::content_length() const {
 std::string HttpRequest::header(std::string_view name) const { return state_ ? state_->header(name) : std::string(); }
 
 HttpError HttpRequest::read_block(std::string& block, std::size_t size) {
+  application::expect_off_ui_thread("HttpRequest::read_block");
   block.clear();
   if (!state_) return HttpError::closed;
   if (size == 0) return HttpError::failed;
