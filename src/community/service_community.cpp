@@ -248,17 +248,17 @@ OpeningResult ServiceCommunity::pay_for_opening(std::string_view reader, std::st
   return {outcome, answer.message};
 }
 
-bool ServiceCommunity::read_member_texts(std::string_view, MemberTexts& texts) {
-  if (token_.empty()) return false;
+MemberTextsRead ServiceCommunity::read_member_texts(std::string_view, MemberTexts& texts) {
+  if (token_.empty()) return {.failure = "账号不存在"};  // no member logged in: as for a row that is gone
   const Answer answer = call("member", "{}", true);
-  if (answer.kind != Answer::Kind::answered) return false;
+  if (answer.kind != Answer::Kind::answered) return {.failure = failure_text(answer)};
   MemberTexts read = texts;
   if (!read_text(answer.fields, "coins", read.coins) || !read_text(answer.fields, "submissions", read.submissions) ||
       !read_text(answer.fields, "receipt", read.receipt)) {
-    return false;
+    return {.failure = failure_text(answer)};
   }
   texts = std::move(read);
-  return true;
+  return {.read = true};
 }
 
 LogInResult ServiceCommunity::log_in(std::string_view account, std::string_view password) {

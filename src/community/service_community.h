@@ -36,7 +36,7 @@ class ServiceCommunity : public Community {
   OpeningResult pay_for_opening(std::string_view reader, std::string_view publisher,
                                 std::string& reader_balance) override;
 
-  bool read_member_texts(std::string_view account, MemberTexts& texts) override;
+  MemberTextsRead read_member_texts(std::string_view account, MemberTexts& texts) override;
   LogInResult log_in(std::string_view account, std::string_view password) override;
   RegistrationResult register_account(std::string_view account, std::string_view password) override;
   TransferResult transfer(std::string_view account, std::string_view recipient, std::string_view amount_text) override;

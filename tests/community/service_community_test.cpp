@@ -200,15 +200,15 @@ TEST_F(ServiceCommunityTest, SettingsAndMemberTextsAreReadFromTheirFields) {
   }
 
   MemberTexts texts{"5", "1", "旧消息"};
-  EXPECT_FALSE(community_.read_member_texts("张三abc", texts)) << "no token: no member to read";
+  EXPECT_FALSE(community_.read_member_texts("张三abc", texts).read) << "no token: no member to read";
   log_in();
   server_.serve("/v1/member",
                 {.body = json{{"coins", "17"}, {"submissions", "2"}, {"receipt", utf8("收到转账")}}.dump()});
-  ASSERT_TRUE(community_.read_member_texts("张三abc", texts));
+  ASSERT_TRUE(community_.read_member_texts("张三abc", texts).read);
   EXPECT_EQ(texts.coins, "17");
   EXPECT_EQ(texts.receipt, "收到转账");
   server_.serve("/v1/member", refusal(401, "token", "登录已失效，请重新登录"));
-  EXPECT_FALSE(community_.read_member_texts("张三abc", texts));
+  EXPECT_FALSE(community_.read_member_texts("张三abc", texts).read);
   EXPECT_EQ(texts.coins, "17");
 }
 

@@ -1,50 +1,75 @@
 #include "case_watchdog.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace test_support {
 
-CaseWatchdog::CaseWatchdog(std::chrono::seconds limit) : limit_(limit), watcher_([this] { watch(); }) {}
+namespace {
+using Clock = std::chrono::steady_clock;
+// How often the watching thread looks again without being told: a wake-up that goes missing
+// costs at most this.
+constexpr auto kLookAgain = std::chrono::seconds(1);
+}  // namespace
+
+struct CaseWatchdog::Watch {
+  std::chrono::seconds limit;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string running;  // what is watched: a case's name, or the program's end; empty: nothing
+  Clock::time_point deadline{};
+  bool stopping = false;
+
+  void start(std::string what) {
+    {
+      std::lock_guard lock(mutex);
+      running = std::move(what);
+      deadline = Clock::now() + limit;
+    }
+    changed.notify_all();
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+      if (running.empty() || Clock::now() < deadline) {
+        changed.wait_for(lock, kLookAgain);
+        continue;
+      }
+      // What hung holds whatever it holds: the process ends without running destructors.
+      std::fprintf(stderr, "\n%s did not finish within %lld s: the test program ends here\n", running.c_str(),
+                   static_cast<long long>(limit.count()));
+      std::fflush(stderr);
+      std::fflush(stdout);
+      std::_Exit(3);
+    }
+  }
+};
+
+CaseWatchdog::CaseWatchdog(std::chrono::seconds limit) : watch_(std::make_shared<Watch>()) {
+  watch_->limit = limit;
+  std::thread([watch = watch_] { watch->run(); }).detach();
+}
 
 CaseWatchdog::~CaseWatchdog() {
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    std::lock_guard lock(watch_->mutex);
+    watch_->stopping = true;
   }
-  changed_.notify_all();
-  watcher_.join();
+  watch_->changed.notify_all();
 }
 
 void CaseWatchdog::OnTestStart(const testing::TestInfo& info) {
-  std::lock_guard lock(mutex_);
-  running_ = std::string(info.test_suite_name()) + "." + info.name();
-  deadline_ = Clock::now() + limit_;
-  changed_.notify_all();
+  watch_->start(std::string(info.test_suite_name()) + "." + info.name());
 }
 
-void CaseWatchdog::OnTestEnd(const testing::TestInfo&) {
-  std::lock_guard lock(mutex_);
-  running_.clear();
-  changed_.notify_all();
-}
+void CaseWatchdog::OnTestEnd(const testing::TestInfo&) { watch_->start({}); }
 
-void CaseWatchdog::watch() {
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    if (running_.empty()) {
-      changed_.wait(lock);
-      continue;
-    }
-    const std::string watched = running_;
-    if (changed_.wait_until(lock, deadline_, [&] { return stopping_ || running_ != watched; })) continue;
-    // The hung case holds whatever it holds: the process ends without running destructors.
-    std::fprintf(stderr, "\n%s did not finish within %lld s: the test program ends here\n", watched.c_str(),
-                 static_cast<long long>(limit_.count()));
-    std::fflush(stderr);
-    std::fflush(stdout);
-    std::_Exit(3);
-  }
+void CaseWatchdog::OnTestProgramEnd(const testing::UnitTest&) {
+  watch_->start("The test program's end after its last case");
 }
 
 void install_case_watchdog() {

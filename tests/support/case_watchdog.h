@@ -1,15 +1,14 @@
 // A bound on each test case of a test program that runs all its cases in one process (the
 // Windows tests under Wine): a case that runs past the bound is named and the program ends, so
-// a hang costs the bound, not the whole run, and the next program starts on a clean system.
+// a hang costs the bound, not the whole run, and the next program starts on a clean system. The
+// program's own end after its last case is bounded the same way.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace test_support {
 
@@ -24,18 +23,13 @@ class CaseWatchdog : public testing::EmptyTestEventListener {
 
   void OnTestStart(const testing::TestInfo& info) override;
   void OnTestEnd(const testing::TestInfo& info) override;
+  void OnTestProgramEnd(const testing::UnitTest& unit_test) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-  void watch();
-
-  const std::chrono::seconds limit_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string running_;
-  Clock::time_point deadline_{};
-  bool stopping_ = false;
-  std::thread watcher_;
+  struct Watch;
+  // Shared with the watching thread, which is never joined: waiting for it at process exit
+  // would be one more wait that can hang.
+  std::shared_ptr<Watch> watch_;
 };
 
 // Arms the bound given in seconds by QUENBO_TEST_CASE_LIMIT (nothing when unset or 0) for every

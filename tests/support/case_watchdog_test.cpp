@@ -20,6 +20,16 @@ TEST(CaseWatchdog, EndsTheProgramNamingTheCaseThatRunsPastTheBound) {
       testing::ExitedWithCode(3), "CaseWatchdog.EndsTheProgramNamingTheCaseThatRunsPastTheBound did not finish within 1 s");
 }
 
+TEST(CaseWatchdog, EndsAProgramThatDoesNotEndAfterItsLastCase) {
+  EXPECT_EXIT(
+      {
+        test_support::CaseWatchdog watchdog(std::chrono::seconds(1));
+        watchdog.OnTestProgramEnd(*testing::UnitTest::GetInstance());
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+      },
+      testing::ExitedWithCode(3), "The test program's end after its last case did not finish within 1 s");
+}
+
 TEST(CaseWatchdog, LetsCasesThatEndInTimeGoOn) {
   test_support::CaseWatchdog watchdog(std::chrono::seconds(1));
   for (int i = 0; i < 3; ++i) {

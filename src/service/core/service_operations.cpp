@@ -181,7 +181,7 @@ Answer ServiceOperations::member(std::string_view token) {
   std::string account;
   if (Answer refusal = authorise(connection, token, account); refusal.refusal != Refusal::none) return refusal;
   community::MemberTexts texts;
-  if (!community::read_member_texts(connection, account, texts)) {
+  if (!community::read_member_texts(connection, account, texts).read) {
     // The token names a member whose row is gone: his session is over.
     if (community::db_server_answered(connection)) return refused(Refusal::token, "登录已失效，请重新登录");
     return refusal_for_error(community::db_last_error(connection));
