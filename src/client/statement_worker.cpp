@@ -58,10 +58,9 @@ void StatementWorker::serve() {
 }
 
 void run_community_calls_off_ui_thread() {
-  // From installation on, a blocking call made on the user-interface thread itself breaks the
-  // thread contract: every one must come through the worker. At process exit the runner is given
-  // back (late calls run directly) but the worker is not ended: it is idle whenever no call runs,
-  // and waiting for it there would only be one more wait that can hang.
+  // Given back before the worker ends at process exit.
+  // From then on a blocking call made on the user-interface thread itself breaks the thread
+  // contract: every one must come through the worker.
   struct Installation {
     explicit Installation(StatementWorker& worker) {
       community::set_call_runner([&worker](const std::function<void()>& call) { worker.run(call); });
@@ -72,7 +71,7 @@ void run_community_calls_off_ui_thread() {
       community::set_call_runner({});
     }
   };
-  static StatementWorker& worker = *new StatementWorker();
+  static StatementWorker worker;
   static const Installation installation(worker);
 }
 
