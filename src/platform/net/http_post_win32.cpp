@@ -5,6 +5,7 @@
 // request's headers are sent, so a given PEM authority must be installed among the machine's
 // trusted roots.
 #include "http_common.h"
+#include "wininet_win32.h"
 #include "platform/net.h"
 
 #include <windows.h>
@@ -25,13 +26,9 @@ using namespace detail;
 
 namespace {
 
+// Certificate and channel failures are the POST's own answer; the rest reads as for every request.
 HttpError post_error_of(DWORD code) {
   switch (code) {
-    case ERROR_INTERNET_INVALID_URL:
-    case ERROR_INTERNET_UNRECOGNIZED_SCHEME: return HttpError::bad_url;
-    case ERROR_INTERNET_NAME_NOT_RESOLVED: return HttpError::host_not_found;
-    case ERROR_INTERNET_CANNOT_CONNECT: return HttpError::refused;
-    case ERROR_INTERNET_TIMEOUT: return HttpError::timed_out;
     case ERROR_INTERNET_INVALID_CA:
     case ERROR_INTERNET_SEC_CERT_CN_INVALID:
     case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
@@ -39,22 +36,9 @@ HttpError post_error_of(DWORD code) {
     case ERROR_INTERNET_SEC_CERT_REVOKED:
     case ERROR_INTERNET_SEC_INVALID_CERT:
     case ERROR_INTERNET_SECURITY_CHANNEL_ERROR: return HttpError::tls_failed;
-    case ERROR_INTERNET_CONNECTION_ABORTED:
-    case ERROR_INTERNET_CONNECTION_RESET: return HttpError::connection_lost;
-    case ERROR_HTTP_INVALID_SERVER_RESPONSE: return HttpError::bad_response;
-    default: return HttpError::failed;
+    default: return wininet_error_of(code);
   }
 }
-
-struct Handle {
-  HINTERNET h = nullptr;
-  Handle() = default;
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (h != nullptr) InternetCloseHandle(h);
-  }
-};
 
 // Shared with the helper thread, which may outlive an abandoned request.
 struct PostProgress {
@@ -105,9 +89,9 @@ HttpPostResult http_post(std::string_view url, std::string_view body, const Http
   if (std::size_t fragment = object.find('#'); fragment != std::string::npos) object.resize(fragment);
 
   // The handles outlive an abandoned send: the helper thread holds them until it returns.
-  auto session = std::make_shared<Handle>();
-  auto connection = std::make_shared<Handle>();
-  auto request = std::make_shared<Handle>();
+  auto session = std::make_shared<InternetHandle>();
+  auto connection = std::make_shared<InternetHandle>();
+  auto request = std::make_shared<InternetHandle>();
   auto progress = std::make_shared<PostProgress>();
   progress->body.assign(body);
   session->h = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);

@@ -1,6 +1,7 @@
 // HTTP GET over WinInet: the request is sent with the caller's header lines, the response's
 // status and headers are read once, and read_block pulls the body with InternetReadFile.
 #include "http_common.h"
+#include "wininet_win32.h"
 #include "platform/application.h"
 #include "platform/net.h"
 #include "platform/text.h"
@@ -22,30 +23,6 @@ namespace platform::net {
 using namespace detail;
 
 namespace {
-
-HttpError error_of(DWORD code) {
-  switch (code) {
-    case ERROR_INTERNET_INVALID_URL:
-    case ERROR_INTERNET_UNRECOGNIZED_SCHEME: return HttpError::bad_url;
-    case ERROR_INTERNET_NAME_NOT_RESOLVED: return HttpError::host_not_found;
-    case ERROR_INTERNET_CANNOT_CONNECT: return HttpError::refused;
-    case ERROR_INTERNET_TIMEOUT: return HttpError::timed_out;
-    case ERROR_INTERNET_CONNECTION_ABORTED:
-    case ERROR_INTERNET_CONNECTION_RESET: return HttpError::connection_lost;
-    case ERROR_HTTP_INVALID_SERVER_RESPONSE: return HttpError::bad_response;
-    default: return HttpError::failed;
-  }
-}
-
-struct Handle {
-  HINTERNET h = nullptr;
-  Handle() = default;
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (h != nullptr) InternetCloseHandle(h);
-  }
-};
 
 // The header block sent as it stands: each line added or replacing WinInet's own line. The
 // Host line goes first, as browsers send it.
@@ -87,7 +64,7 @@ void CALLBACK status_callback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID
 }  // namespace
 
 struct HttpRequest::State {
-  Handle session, connection, request;
+  InternetHandle session, connection, request;
   std::shared_ptr<SendProgress> progress = std::make_shared<SendProgress>();
   int status = 0;
   std::vector<std::pair<std::string, std::string>> response_headers;
@@ -154,7 +131,7 @@ struct HttpRequest::State {
         return HttpError::timed_out;
       }
     }
-    return progress->ok ? HttpError::none : error_of(progress->error);
+    return progress->ok ? HttpError::none : wininet_error_of(progress->error);
   }
 };
 
@@ -203,7 +180,7 @@ HttpError HttpRequest::open(std::string_view url, const HttpOptions& options) {
   InternetSetStatusCallbackA(state->session.h, status_callback);
   state->connection.h =
       InternetConnectA(state->session.h, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
-  if (state->connection.h == nullptr) return error_of(GetLastError());
+  if (state->connection.h == nullptr) return wininet_error_of(GetLastError());
   DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                 INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI;
   if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
@@ -211,7 +188,7 @@ HttpError HttpRequest::open(std::string_view url, const HttpOptions& options) {
   const char* version_text = options.version == HttpVersion::http_1_0 ? "HTTP/1.0" : "HTTP/1.1";
   state->request.h = HttpOpenRequestA(state->connection.h, "GET", object.c_str(), version_text, nullptr, nullptr, flags,
                                       reinterpret_cast<DWORD_PTR>(state->progress.get()));
-  if (state->request.h == nullptr) return error_of(GetLastError());
+  if (state->request.h == nullptr) return wininet_error_of(GetLastError());
   const bool default_port = parts.nPort == (parts.nScheme == INTERNET_SCHEME_HTTPS ? 443 : 80);
   add_headers(state->request.h, options,
               std::string("Host: ") + host + (default_port ? "" : ":" + std::to_string(parts.nPort)));
