@@ -9,7 +9,7 @@
 #include "deployment.h"
 #include "dui/controls/caption_button.h"
 #include "dui/core/framework.h"
-#include "http_test_server.h"
+#include "main_window_fixture.h"
 #include "platform/forms.h"
 #include "platform/net.h"
 #include "platform/services.h"
@@ -27,36 +27,11 @@ namespace {
 
 namespace window = platform::window;
 
-class StartupWait : public ::testing::Test {
+class StartupWait : public test_support::MainWindowFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(db_.ok()) << db_.error();
-    dui::install_caption_parts();
-    dui::init_framework();
-    platform::testing::reset_input_and_loop();
-    directory_ = test_support::make_scratch_directory("startup_wait_test");
-    ASSERT_FALSE(directory_.empty());
-    platform::services::testing::set_program_directory(directory_);
-    options_.database = {db_.server().host, db_.server().user, db_.server().password, db_.name(), db_.server().port};
-    options_.visit_counter.database = options_.database;
-    options_.visit_counter.ip_page_url = page_.url("/ip");
-    client::testing::set_main_message_routine([this](std::string_view text) { messages_.emplace_back(text); });
-  }
-  void TearDown() override {
-    platform::testing::watch_presentations({});
-    main_window_.reset();
-    client::testing::set_main_message_routine({});
-    platform::services::testing::set_program_directory(std::nullopt);
-    std::filesystem::remove_all(directory_);
-  }
-
-  test_support::ScratchDatabase db_{test_support::ScratchDatabase::Contents::demo};
-  test_support::HttpTestServer page_;
-  client::StartupOptions options_;
-  std::unique_ptr<client::MainWindow> main_window_;
-  std::string directory_;
-  std::vector<std::string> messages_;
+  StartupWait() : MainWindowFixture("startup_wait_test") {}
 };
+
 
 // The page answers after 2.5 s; the opening effect runs for 2 s meanwhile. The window's frames
 // come from the start and keep coming while the page is awaited, and the visit is counted with

@@ -7,7 +7,7 @@
 #include "client/main_window.h"
 #include "dui/controls/caption_button.h"
 #include "dui/core/framework.h"
-#include "http_test_server.h"
+#include "main_window_fixture.h"
 #include "platform/services.h"
 #include "platform/testing.h"
 #include "screen_strip.h"
@@ -32,37 +32,18 @@ struct Strip {
   window::pixel_image pixels;
 };
 
-class TickerPixels : public ::testing::Test {
+class TickerPixels : public test_support::MainWindowFixture {
  protected:
+  TickerPixels() : MainWindowFixture("ticker_pixels_test") {}
   void SetUp() override {
-    ASSERT_TRUE(db_.ok()) << db_.error();
-    dui::install_caption_parts();
-    dui::init_framework();
-    platform::testing::reset_input_and_loop();
-    directory_ = test_support::make_scratch_directory("ticker_pixels_test");
-    platform::services::testing::set_program_directory(directory_);
+    MainWindowFixture::SetUp();
     test_support::HttpReply page;
     page.body = "[127.0.0.1]";
     page_.serve("/ip", page);
-    options_.database = {db_.server().host, db_.server().user, db_.server().password, db_.name(), db_.server().port};
-    options_.visit_counter.database = options_.database;
-    options_.visit_counter.ip_page_url = page_.url("/ip");
     options_.show_effect_ms = 60;
-    client::testing::set_main_message_routine([](std::string_view) {});
   }
-  void TearDown() override {
-    main_window_.reset();
-    client::testing::set_main_message_routine({});
-    platform::services::testing::set_program_directory(std::nullopt);
-    std::filesystem::remove_all(directory_);
-  }
-
-  test_support::ScratchDatabase db_{test_support::ScratchDatabase::Contents::demo};
-  test_support::HttpTestServer page_;
-  client::StartupOptions options_;
-  std::unique_ptr<client::MainWindow> main_window_;
-  std::string directory_;
 };
+
 
 TEST_F(TickerPixels, TheAnnouncementMovesFiftyPixelsASecondOnTheScreen) {
   main_window_ = std::make_unique<client::MainWindow>(options_);
