@@ -5,12 +5,17 @@
 # (a category click says so and lists nothing) and started again (the next click lists it); then
 # the database must hold exactly what they leave.
 #
-#   e2e_user_journey.sh [--browse-only] [--wine PREFIX] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR
+#   e2e_user_journey.sh [--browse-only] [--wine PREFIX] [--service SERVICE CERT_DIR SERVICE_PORT]
+#                       PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR
 #
 # The arguments are the build's compiled-in deployment values; screenshots of every step and
 # the program's output go to ARTIFACT_DIR. --browse-only stops before 个人中心. --wine runs a
 # Windows program under wine64 in a copy-on-write view of the Wine prefix PREFIX (made by
-# scripts/windows), with a Wine server of its own on the journey's screen.
+# scripts/windows), with a Wine server of its own on the journey's screen. --service runs the
+# journey with a program built for the community service: the service program SERVICE serves
+# it on 127.0.0.1:SERVICE_PORT with the certificate of CERT_DIR (scripts/service certificate)
+# over the journey's database, with an account of its own; passwords are then stored hashed,
+# and "the server goes away" is the database behind the service.
 #
 # Runs in private network and mount namespaces when it can (its own 127.0.0.1 and /tmp, so the
 # compiled-in ports, the server's socket and the display are free). Exit 77 (skipped) only
@@ -19,15 +24,16 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 original_args=("$@")
-browse_only=0 wine_prefix=
+browse_only=0 wine_prefix= service=
 while [ $# -gt 0 ]; do
   case "$1" in
     --browse-only) browse_only=1; shift ;;
     --wine) wine_prefix=$(realpath "$2"); shift 2 ;;
+    --service) service=$(realpath "$2") service_certificates=$(realpath "$3") service_port=$4; shift 4 ;;
     *) break ;;
   esac
 done
-[ $# -eq 7 ] || { echo "usage: $0 [--browse-only] [--wine PREFIX] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR" >&2; exit 2; }
+[ $# -eq 7 ] || { echo "usage: $0 [--browse-only] [--wine PREFIX] [--service SERVICE CERT_DIR SERVICE_PORT] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR" >&2; exit 2; }
 program=$(realpath "$1") port=$2 db_user=$3 db_password=$4 site_id=$5 ip_page_url=$6
 artifacts=$(realpath -m "$7")
 
@@ -118,6 +124,31 @@ if [[ "$ip_page_url" =~ ^http://127\.0\.0\.1:([0-9]+)/(.+)$ ]]; then
   started+=($!)
   wait_for 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$page_port" 2>/dev/null || fail "the address page did not start"
 fi
+
+# The community service over that database, with an account of its own (not the program's).
+if [ -n "$service" ]; then
+  [ -x "$service" ] && [ -s "$service_certificates/server.pem" ] ||
+    fail "no service program at $service or no certificate in $service_certificates"
+  service_password=$(openssl rand -hex 16)
+  QUENBO_SERVICE_DB_USER=quenbo_service QUENBO_SERVICE_DB_PASSWORD=$service_password \
+    "$root/scripts/db" service-account --dir "$db_dir" --database "$database" >/dev/null
+  (
+    umask 077
+    printf '%s\n' "listen_address = 127.0.0.1" "port = $service_port" \
+      "certificate = $service_certificates/server.pem" "private_key = $service_certificates/server.key" \
+      "database_hosts = 127.0.0.1" "database_port = $port" "database_user = quenbo_service" \
+      "database_password = $service_password" "database_name = $database" >"$work/service.conf"
+  )
+  "$service" "$work/service.conf" >"$artifacts/service.log" 2>&1 &
+  started+=($!)
+  wait_for 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$service_port" 2>/dev/null || fail "the service did not start"
+fi
+# The service stores an Argon2id hash in place of a password, never the password itself.
+stored_password() {  # stored_password PASSWORD: the password column as the journey expects it
+  if [ -n "$service" ]; then echo "argon2id"; else echo "$1"; fi
+}
+password_column="密码"
+[ -z "$service" ] || password_column="IF(密码 LIKE '\$argon2id\$%', 'argon2id', 密码)"
 
 # What the journey must not touch, taken before it starts.
 members_before=$(sql "SELECT * FROM Quenbo登录验证 WHERE 账号<>'demouser' ORDER BY 账号")
@@ -363,8 +394,8 @@ type_into "$login" 119 66 "$password"
 shot "register-filled"
 click "$login" 120 100  # the button, now 注册
 answer_message_box "$known_login" "registered"
-expect "the registered member" "$(sql "SELECT 账号,密码,Quenbo币,投稿量,帐号状态,回执消息 FROM Quenbo登录验证 WHERE 账号='$account'")" \
-  "$account${tab}$password${tab}2${tab}0${tab}正常${tab}欢迎加入Quenbo资源社区"
+expect "the registered member" "$(sql "SELECT 账号,$password_column,Quenbo币,投稿量,帐号状态,回执消息 FROM Quenbo登录验证 WHERE 账号='$account'")" \
+  "$account${tab}$(stored_password "$password")${tab}2${tab}0${tab}正常${tab}欢迎加入Quenbo资源社区"
 echo "ok: $account registered"
 
 # ---- Log-in: the member panel ----
@@ -439,8 +470,8 @@ echo "ok: with the server back, 精品资源 lists its rows again"
 
 # ---- The database holds exactly what the journey leaves ----
 expect "the new member's row" \
-  "$(sql "SELECT 账号,密码,Quenbo币,投稿量,帐号状态,回执消息,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='$account'")" \
-  "$account${tab}$password${tab}0${tab}0${tab}正常${tab}你有一条投稿正在审核中，请耐心等待！${tab}1${tab}$account"
+  "$(sql "SELECT 账号,$password_column,Quenbo币,投稿量,帐号状态,回执消息,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='$account'")" \
+  "$account${tab}$(stored_password "$password")${tab}0${tab}0${tab}正常${tab}你有一条投稿正在审核中，请耐心等待！${tab}1${tab}$account"
 expect "the recipient's row" \
   "$(sql "SELECT 账号,密码,投稿量,帐号状态,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='demouser'")" "$demo_before"
 expect "the recipient's coins and receipt" "$(sql "SELECT Quenbo币,回执消息 FROM Quenbo登录验证 WHERE 账号='demouser'")" \
