@@ -16,7 +16,7 @@ constexpr std::size_t kViolationsKept = 25;
 constexpr std::string_view kJournalTable =
     "CREATE TABLE ledger_journal ("
     " seq BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
-    " op VARCHAR(32) NULL, account VARCHAR(64) NOT NULL,"
+    " op VARCHAR(48) NULL, account VARCHAR(64) NOT NULL,"
     " old_coins VARCHAR(20) NOT NULL, new_coins VARCHAR(20) NOT NULL,"
     " old_receipt VARCHAR(500) NOT NULL, new_receipt VARCHAR(500) NOT NULL"
     ") ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_nopad_bin";
@@ -24,7 +24,8 @@ constexpr std::string_view kJournalTable =
 constexpr std::string_view kJournalTrigger =
     "CREATE TRIGGER ledger_journal_on_update AFTER UPDATE ON `Quenbo登录验证` FOR EACH ROW"
     " INSERT INTO ledger_journal (op, account, old_coins, new_coins, old_receipt, new_receipt)"
-    " VALUES (COALESCE(@ledger_op, CONCAT('S', @ledger_session := COALESCE(@ledger_session, UUID()))), NEW.`账号`, OLD.`Quenbo币`, NEW.`Quenbo币`, OLD.`回执消息`, NEW.`回执消息`)";
+    " VALUES (IF(@ledger_op IS NULL, CONCAT('S', CONVERT(@ledger_session := COALESCE(@ledger_session, UUID()) USING ascii)),"
+    " CONVERT(@ledger_op USING ascii)), NEW.`账号`, OLD.`Quenbo币`, NEW.`Quenbo币`, OLD.`回执消息`, NEW.`回执消息`)";
 
 struct JournalRow {
   std::string seq, op, account, old_coins, new_coins, old_receipt, new_receipt;

@@ -6,6 +6,8 @@
 #include "ledger_server.h"
 #include "ledger_service.h"
 #include "service/core/password_hash.h"
+
+#include <sodium.h>
 #include "support/test_database.h"
 
 #include <algorithm>
@@ -55,7 +57,8 @@ std::vector<Member> make_members(const RunSettings& settings) {
   for (int i = 0; i < settings.members; ++i) {
     // Every fifth member starts with 0, 1 or 2 coins: the boundaries of both checks.
     const std::int64_t coins = i % 5 == 0 ? i % 3 : wealthy;
-    members.push_back({"m" + std::to_string(100 + i), coins});
+    // Six characters at least, as the service requires of a name that logs in.
+    members.push_back({"member" + std::to_string(100 + i), coins});
   }
   return members;
 }
@@ -457,7 +460,11 @@ RunReport run_ledger(const RunSettings& settings) {
     for (int i = 0; i < servers->nodes(); ++i) hosts += (i ? ",127.0.0.1:" : "127.0.0.1:") + std::to_string(servers->node_port(i));
     service = std::make_unique<ServiceFront>();
     if (!service->start(*database, hosts, settings.service_instances, report.setup_error)) return report;
-    password = service::hash_password(member_password);
+    password = sodium_init() >= 0 ? service::hash_password(member_password) : std::string();
+    if (password.empty()) {
+      report.setup_error = "no password hash (libsodium)";
+      return report;
+    }
   }
   ConnectionPtr admin = database->ok() ? database->connect_as_administrator() : nullptr;
   if (!admin || !open_book(admin.get(), members, report.setup_error, password)) {
@@ -484,9 +491,10 @@ RunReport run_ledger(const RunSettings& settings) {
   if (service) {
     std::map<std::string, std::string> tokens;
     for (const Member& member : members) {
-      tokens[member.account] = service->log_in(member.account, std::string(member_password));
+      std::string why;
+      tokens[member.account] = service->log_in(member.account, std::string(member_password), why);
       if (tokens[member.account].empty()) {
-        report.setup_error = "the service did not log " + member.account + " in";
+        report.setup_error = "the service did not log " + member.account + " in: " + why;
         return report;
       }
     }

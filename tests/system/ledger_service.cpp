@@ -143,9 +143,11 @@ Outcome outcome_of(const Reply& reply, const char* applied, const char* maybe_ap
 
 }  // namespace
 
-std::string ServiceFront::log_in(const std::string& account, const std::string& password) const {
+std::string ServiceFront::log_in(const std::string& account, const std::string& password, std::string& why) const {
   const Reply reply = post(url_, ca_pem_, "log-in", {{"account", account}, {"password", password}}, {});
-  return reply.outcome == "logged_in" ? reply.body.value("token", "") : std::string();
+  if (reply.outcome == "logged_in") return reply.body.value("token", "");
+  why = reply.reached ? reply.body.dump() : "no answer from " + url_;
+  return {};
 }
 
 Outcome ServiceFront::open(const std::string& token, const std::string& publisher, bool& reached) const {

@@ -33,8 +33,8 @@ class ServiceFront {
   const std::string& database_user() const { return user_; }
   void keep_files() { keep_ = true; }
 
-  // Logs the member in through the proxy; the token, or empty when refused.
-  std::string log_in(const std::string& account, const std::string& password) const;
+  // Logs the member in through the proxy; the token, or empty with `why` set.
+  std::string log_in(const std::string& account, const std::string& password, std::string& why) const;
 
   // The call through the proxy with the member's token: succeeded only when the service says
   // the coins moved (a transfer "done"), failed when the service says nothing was written or the
