@@ -123,7 +123,8 @@ class Run {
 
   std::atomic<int> next_operation_{0};
   std::atomic<bool> clients_done_{false};
-  std::atomic<bool> restarting_{false};  // a killed node is being started again
+  std::atomic<bool> restarting_{false};           // a killed node is being started again
+  std::atomic<bool> instance_restarting_{false};  // a killed service instance is
   std::atomic<int> kills_{0}, service_kills_{0}, cuts_{0}, reconnects_{0}, snapshots_{0}, gave_up_on_deadlocks_{0};
   std::vector<std::atomic<std::uint64_t>> connection_ids_;  // session_on_node; 0 while none
   std::vector<std::vector<Operation>> logs_;                // one per client
@@ -251,13 +252,13 @@ void Run::kill_and_restart_later(int node, std::thread& restarter) {
 void Run::kill_instance_and_restart_later(int instance, std::thread& restarter) {
   if (restarter.joinable()) restarter.join();
   if (service_->kill_instance(instance)) ++service_kills_;
-  restarting_ = true;
+  instance_restarting_ = true;
   restarter = std::thread([this, instance] {
     sleep_for(std::chrono::seconds(1));
     for (int attempt = 0; attempt < 3 && !service_->restart_instance(instance); ++attempt) {
       sleep_for(std::chrono::seconds(1));
     }
-    restarting_ = false;
+    instance_restarting_ = false;
   });
 }
 
@@ -305,18 +306,20 @@ void Run::run_chaos() {
   std::sort(cut_points.rbegin(), cut_points.rend());
   std::reverse(kill_points.begin(), kill_points.end());
   std::vector<ConnectionPtr> admins(servers_.nodes());
-  std::thread restarter;
+  std::thread restarter, instance_restarter;
   while (!clients_done_) {
     const int progress = next_operation_.load();
-    if (!kill_points.empty() && progress >= kill_points.back() && !restarting_) {
+    // Through the service the kills alternate between a node and an instance; an instance may
+    // die while a node is still coming back.
+    const bool instance_next = service_ && (kills_ + service_kills_) % 2 == 1;
+    if (!kill_points.empty() && progress >= kill_points.back() && instance_next && !instance_restarting_) {
       kill_points.pop_back();
-      if (service_ && (kills_ + service_kills_) % 2 == 1) {
-        kill_instance_and_restart_later(service_kills_ % service_->instances(), restarter);
-      } else {
-        const int node = kills_ % servers_.nodes();
-        admins[node].reset();
-        kill_and_restart_later(node, restarter);
-      }
+      kill_instance_and_restart_later(service_kills_ % service_->instances(), instance_restarter);
+    } else if (!kill_points.empty() && progress >= kill_points.back() && !instance_next && !restarting_) {
+      kill_points.pop_back();
+      const int node = kills_ % servers_.nodes();
+      admins[node].reset();
+      kill_and_restart_later(node, restarter);
     } else if (!cut_points.empty() && progress >= cut_points.back() &&
                (service_ ? cut_service_session(rng, admins) : cut_random_connection(rng, admins))) {
       cut_points.pop_back();
@@ -325,6 +328,7 @@ void Run::run_chaos() {
     sleep_for(std::chrono::milliseconds(2 + rng() % 8));
   }
   if (restarter.joinable()) restarter.join();
+  if (instance_restarter.joinable()) instance_restarter.join();
 }
 
 void Run::note_violation(std::string violation) {
