@@ -25,6 +25,9 @@ bool ServiceServer::start(std::string& error) {
   server_->set_write_timeout(config_.write_timeout_s, 0);
   server_->set_keep_alive_timeout(5);
   server_->set_keep_alive_max_count(100);
+  // An answer leaves in several writes (headers, body); without this the later ones wait for
+  // the client's delayed acknowledgement of the first, some 40 ms per call.
+  server_->set_tcp_nodelay(true);
   add_routes(*server_, operations_, config_.trusted_proxies);
   add_refusals_and_log(*server_, config_.trusted_proxies);
   if (config_.port == 0) {
