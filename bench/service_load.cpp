@@ -125,7 +125,8 @@ bool open_accounts(const Options& o) {
     for (const std::string& account : {payer(i), payee(i)}) {
       community::sql::db_insert(connection.get(), community::sql::account_insert(connection.get(), account, kPassword));
     }
-    if (!community::sql::db_update(connection.get(), community::sql::balance_update(connection.get(), payer(i), 100000000)) ||
+    if (!community::sql::db_update(connection.get(),
+                                   community::sql::balance_update(connection.get(), payer(i), 100000000)) ||
         !community::sql::db_update(connection.get(), community::sql::balance_update(connection.get(), payee(i), 0))) {
       return false;
     }
@@ -142,21 +143,28 @@ void print(const std::string& target, const char* operation, const Figures& f) {
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
-    if (option == "--hosts") o.hosts = value;
-    else if (option == "--user") o.user = value;
-    else if (option == "--password") o.password = value;
-    else if (option == "--database") o.database = value;
-    else if (option == "--ca") o.ca_file = value;
-    else if (option == "--clients") o.clients = std::atoi(value.c_str());
-    else if (option == "--seconds") o.seconds = std::atoi(value.c_str());
+    if (option == "--hosts")
+      o.hosts = value;
+    else if (option == "--user")
+      o.user = value;
+    else if (option == "--password")
+      o.password = value;
+    else if (option == "--database")
+      o.database = value;
+    else if (option == "--ca")
+      o.ca_file = value;
+    else if (option == "--clients")
+      o.clients = std::atoi(value.c_str());
+    else if (option == "--seconds")
+      o.seconds = std::atoi(value.c_str());
     else if (option == "--service") {
       const auto equals = value.find('=');
       if (equals == std::string::npos) return false;
       o.services.push_back({value.substr(0, equals), value.substr(equals + 1)});
-    } else return false;
+    } else
+      return false;
   }
-  return argc % 2 == 1 && !o.hosts.empty() && !o.services.empty() && o.clients > 0 && o.clients <= 256 &&
-         o.seconds > 0;
+  return argc % 2 == 1 && !o.hosts.empty() && !o.services.empty() && o.clients > 0 && o.clients <= 256 && o.seconds > 0;
 }
 
 }  // namespace
@@ -164,8 +172,9 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: service_load --hosts H --user U --password P --database D --ca FILE "
-                         "--service NAME=URL [--service ...] [--clients N] [--seconds S]\n");
+    std::fprintf(stderr,
+                 "usage: service_load --hosts H --user U --password P --database D --ca FILE "
+                 "--service NAME=URL [--service ...] [--clients N] [--seconds S]\n");
     return 2;
   }
   if (!open_accounts(o)) {
@@ -175,7 +184,8 @@ int main(int argc, char** argv) {
   const ServiceCalls service(read_file(o.ca_file));
   std::vector<std::string> tokens;
   for (int i = 0; i < o.clients; ++i) {
-    const json answer = service.call(o.services.front().url, "log-in", {{"account", payer(i)}, {"password", kPassword}}, {});
+    const json answer =
+        service.call(o.services.front().url, "log-in", {{"account", payer(i)}, {"password", kPassword}}, {});
     tokens.push_back(answer.is_object() ? answer.value("token", "") : "");
     if (tokens.back().empty()) {
       std::fprintf(stderr, "service_load: the service did not log %s in\n", payer(i).c_str());
@@ -184,7 +194,8 @@ int main(int argc, char** argv) {
   }
 
   std::vector<community::ConnectionPtr> connections;
-  for (int i = 0; i < o.clients; ++i) connections.push_back(community::db_connect(o.hosts, o.user, o.password, o.database));
+  for (int i = 0; i < o.clients; ++i)
+    connections.push_back(community::db_connect(o.hosts, o.user, o.password, o.database));
   const Operation direct_open = [&](int i) {
     std::string balance;
     return community::pay_for_opening(connections[i].get(), payer(i), payee(i), balance).outcome ==

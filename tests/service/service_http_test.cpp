@@ -240,7 +240,8 @@ TEST_F(ServiceHttpTest, BehindATrustedProxyEachForwardedAddressIsLimitedOnItsOwn
   EXPECT_EQ(register_from("member4", "10.0.0.1, 10.0.0.2", 1), 200) << "the last address is the caller's";
   EXPECT_EQ(register_from("member5", "10.0.0.2, 10.0.0.1", 1), 429) << "an address the caller wrote first is ignored";
   // Instance 0 trusts no proxy: whatever the header says, the peer's own address counts.
-  for (int i = 6; i < 9; ++i) EXPECT_EQ(register_from("member" + std::to_string(i), "10.0.0." + std::to_string(i), 0), 200);
+  for (int i = 6; i < 9; ++i)
+    EXPECT_EQ(register_from("member" + std::to_string(i), "10.0.0." + std::to_string(i), 0), 200);
   EXPECT_EQ(register_from("member9", "10.0.0.9", 0), 429);
 }
 

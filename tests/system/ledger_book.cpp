@@ -5,8 +5,8 @@
 
 #include <map>
 #include <optional>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 
 namespace ledger {
 namespace {
@@ -24,7 +24,8 @@ constexpr std::string_view kJournalTable =
 constexpr std::string_view kJournalTrigger =
     "CREATE TRIGGER ledger_journal_on_update AFTER UPDATE ON `Quenbo登录验证` FOR EACH ROW"
     " INSERT INTO ledger_journal (op, account, old_coins, new_coins, old_receipt, new_receipt)"
-    " VALUES (IF(@ledger_op IS NULL, CONCAT('S', CONVERT(@ledger_session := COALESCE(@ledger_session, UUID()) USING ascii)),"
+    " VALUES (IF(@ledger_op IS NULL, CONCAT('S', CONVERT(@ledger_session := COALESCE(@ledger_session, UUID()) USING "
+    "ascii)),"
     " CONVERT(@ledger_op USING ascii)), NEW.`账号`, OLD.`Quenbo币`, NEW.`Quenbo币`, OLD.`回执消息`, NEW.`回执消息`)";
 
 struct JournalRow {
@@ -192,8 +193,7 @@ OperationKey key_of(const Operation& op) { return {op.kind, op.actor, op.counter
 
 // The operation a session's rows from `at` on were written by, when they are one whole open
 // or transfer; `used` is set to their number.
-std::optional<Operation> read_operation(const std::vector<const JournalRow*>& rows, std::size_t at,
-                                        std::size_t& used) {
+std::optional<Operation> read_operation(const std::vector<const JournalRow*>& rows, std::size_t at, std::size_t& used) {
   const std::size_t left = rows.size() - at;
   if (left < 3) return std::nullopt;
   const JournalRow& debit = *rows[at];
@@ -243,15 +243,17 @@ void check_session_operations(const std::vector<JournalRow>& journal, const std:
     (op.outcome == Outcome::succeeded ? t.succeeded : op.outcome == Outcome::failed ? t.failed : t.indeterminate)++;
   }
   for (const auto& [key, count] : applied) {
-    if (!told.contains(key)) verdict.add("applied " + std::to_string(count) + " times, never asked: " + utf8(std::get<1>(key)) + "->" + utf8(std::get<2>(key)));
+    if (!told.contains(key))
+      verdict.add("applied " + std::to_string(count) + " times, never asked: " + utf8(std::get<1>(key)) + "->" +
+                  utf8(std::get<2>(key)));
   }
   for (const auto& [key, t] : told) {
     const auto found = applied.find(key);
     const int count = found == applied.end() ? 0 : found->second;
     if (count < t.succeeded || count > t.succeeded + t.indeterminate) {
-      verdict.add(std::string(std::get<0>(key) == OperationKind::open ? "open " : "transfer ") + utf8(std::get<1>(key)) +
-                  "->" + utf8(std::get<2>(key)) + " " + std::get<3>(key) + ": applied " + std::to_string(count) +
-                  " times, reported succeeded " + std::to_string(t.succeeded) + ", failed " +
+      verdict.add(std::string(std::get<0>(key) == OperationKind::open ? "open " : "transfer ") +
+                  utf8(std::get<1>(key)) + "->" + utf8(std::get<2>(key)) + " " + std::get<3>(key) + ": applied " +
+                  std::to_string(count) + " times, reported succeeded " + std::to_string(t.succeeded) + ", failed " +
                   std::to_string(t.failed) + ", indeterminate " + std::to_string(t.indeterminate));
     }
     if (count > t.succeeded) verdict.indeterminate_applied += count - t.succeeded;
@@ -298,7 +300,8 @@ bool open_book(community::Connection* connection, const std::vector<Member>& mem
                std::string_view password) {
   for (const Member& member : members) {
     const std::string insert = "INSERT INTO `Quenbo登录验证` (`账号`,`密码`,`Quenbo币`) VALUES ('" +
-                               community::db_escape(connection, member.account) + "','" + community::db_escape(connection, password) + "','" +
+                               community::db_escape(connection, member.account) + "','" +
+                               community::db_escape(connection, password) + "','" +
                                community::int_to_text(member.initial_coins) + "')";
     if (!community::db_execute(connection, insert)) {
       error = "member refused: " + std::to_string(community::db_last_error(connection));
@@ -323,9 +326,10 @@ Snapshot read_snapshot(community::Connection* connection, Tagging tagging) {
   community::db_read_column(sums.get(), 1, negatives);
   // Each applied transfer left one sender's receipt.
   const std::string transfers = first_value(
-      connection, tagging == Tagging::by_operation
-                      ? "SELECT COUNT(DISTINCT op) FROM ledger_journal WHERE op LIKE 'T%'"
-                      : "SELECT COUNT(*) FROM ledger_journal WHERE new_coins = old_coins AND new_receipt LIKE '您刚刚向用户%'");
+      connection,
+      tagging == Tagging::by_operation
+          ? "SELECT COUNT(DISTINCT op) FROM ledger_journal WHERE op LIKE 'T%'"
+          : "SELECT COUNT(*) FROM ledger_journal WHERE new_coins = old_coins AND new_receipt LIKE '您刚刚向用户%'");
   const bool committed = community::db_execute(connection, "COMMIT");
   snapshot.read = balances && committed && !total.empty() && !transfers.empty();
   snapshot.total_coins = community::text_to_int(total);

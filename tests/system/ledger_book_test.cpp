@@ -46,9 +46,9 @@ class LedgerBookTest : public ::testing::Test {
 TEST_F(LedgerBookTest, AHistoryOfTheProgramsOwnActionsPasses) {
   const std::vector<Operation> operations = {
       run("T1", OperationKind::transfer, "alice1", "bob001", "3"),   // 10 -> 6, 0 -> 3
-      run("O2", OperationKind::open, "bob001", "carol1"),               // 3 -> 2, 5 -> 6
+      run("O2", OperationKind::open, "bob001", "carol1"),            // 3 -> 2, 5 -> 6
       run("T3", OperationKind::transfer, "carol1", "alice1", "6"),   // 6 coins cannot send 6
-      run("O4", OperationKind::open, "alice1", "ghost"),                // no such publisher
+      run("O4", OperationKind::open, "alice1", "ghost"),             // no such publisher
       run("T5", OperationKind::transfer, "carol1", "alice1", "5")};  // 6 -> 0, 6 -> 11
   EXPECT_EQ(operations[0].outcome, Outcome::succeeded);
   EXPECT_EQ(operations[1].outcome, Outcome::succeeded);

@@ -437,9 +437,9 @@ std::string RunReport::summary() const {
   out << "operations " << operations << " (succeeded " << succeeded << ", failed " << failed << " ("
       << failed_on_deadlocks << " of them after repeated deadlocks), indeterminate " << indeterminate
       << " of which applied " << indeterminate_applied << "), transfers applied " << transfers_applied
-      << ", server kills " << server_kills << ", service instance kills " << service_kills << ", connection cuts " << connection_cuts << ", reconnects " << reconnects
-      << ", snapshots " << snapshots << ", coins " << initial_total << " -> " << final_total << ", violations "
-      << violations << ", " << seconds << " s";
+      << ", server kills " << server_kills << ", service instance kills " << service_kills << ", connection cuts "
+      << connection_cuts << ", reconnects " << reconnects << ", snapshots " << snapshots << ", coins " << initial_total
+      << " -> " << final_total << ", violations " << violations << ", " << seconds << " s";
   out << "\n  refused statements by error:";
   for (const auto& [error, count] : refusals) out << " " << error << " x" << count;
   for (const std::string& violation : first_violations) out << "\n  " << violation;
@@ -461,7 +461,8 @@ RunReport run_ledger(const RunSettings& settings) {
   std::string password(member_password);
   if (settings.service_instances > 0 && database->ok()) {
     std::string hosts;
-    for (int i = 0; i < servers->nodes(); ++i) hosts += (i ? ",127.0.0.1:" : "127.0.0.1:") + std::to_string(servers->node_port(i));
+    for (int i = 0; i < servers->nodes(); ++i)
+      hosts += (i ? ",127.0.0.1:" : "127.0.0.1:") + std::to_string(servers->node_port(i));
     service = std::make_unique<ServiceFront>();
     if (!service->start(*database, hosts, settings.service_instances, report.setup_error)) return report;
     password = sodium_init() >= 0 ? service::hash_password(member_password) : std::string();

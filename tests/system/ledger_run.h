@@ -33,7 +33,7 @@ struct RunReport {
   int indeterminate = 0;
   int indeterminate_applied = 0;
   int transfers_applied = 0;
-  int server_kills = 0;  // node kills on a cluster
+  int server_kills = 0;   // node kills on a cluster
   int service_kills = 0;  // kills of a service instance
   int connection_cuts = 0;
   int reconnects = 0;

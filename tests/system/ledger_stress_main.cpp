@@ -34,8 +34,8 @@ bool parse(int argc, char** argv, ledger::RunSettings& settings) {
       return false;
   }
   return argc % 2 == 1 && settings.clients > 0 && settings.members > 1 && settings.operations > 0 &&
-         settings.nodes > 0 && settings.nodes < 10 &&
-         settings.service_instances >= 0 && settings.service_instances < 10;
+         settings.nodes > 0 && settings.nodes < 10 && settings.service_instances >= 0 &&
+         settings.service_instances < 10;
 }
 
 }  // namespace

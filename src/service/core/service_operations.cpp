@@ -236,7 +236,8 @@ Answer ServiceOperations::register_account(std::string_view address, std::string
     // The session is given back while the hash is made below.
     SessionPool::Lease lease = pool_.lease();
     if (!lease.connection()) return shortage(lease);
-    if (Answer refusal = limit(lease.connection(), registration_by_address_, registration_by_account_, address, account);
+    if (Answer refusal =
+            limit(lease.connection(), registration_by_address_, registration_by_account_, address, account);
         refusal.refusal != Refusal::none) {
       return refusal;
     }
