@@ -309,13 +309,14 @@ void Run::run_chaos() {
   std::thread restarter, instance_restarter;
   while (!clients_done_) {
     const int progress = next_operation_.load();
-    // Through the service the kills alternate between a node and an instance; an instance may
-    // die while a node is still coming back.
-    const bool instance_next = service_ && (kills_ + service_kills_) % 2 == 1;
-    if (!kill_points.empty() && progress >= kill_points.back() && instance_next && !instance_restarting_) {
+    // Through the service the kills alternate between a node and an instance, and an instance
+    // dies instead of a node while a node is still coming back.
+    const bool due = !kill_points.empty() && progress >= kill_points.back();
+    const bool instance_next = service_ && !instance_restarting_ && (restarting_ || (kills_ + service_kills_) % 2 == 1);
+    if (due && instance_next) {
       kill_points.pop_back();
       kill_instance_and_restart_later(service_kills_ % service_->instances(), instance_restarter);
-    } else if (!kill_points.empty() && progress >= kill_points.back() && !instance_next && !restarting_) {
+    } else if (due && !restarting_ && !(service_ && (kills_ + service_kills_) % 2 == 1)) {
       kill_points.pop_back();
       const int node = kills_ % servers_.nodes();
       admins[node].reset();
