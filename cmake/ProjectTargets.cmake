@@ -54,11 +54,12 @@ function(quenbo_module target folder)
 endfunction()
 
 # One GoogleTest executable whose tests carry a CTest label. Tests run headless.
-#   quenbo_test(NAME name LABEL label SOURCES ... LIBS ... [GBK] [GUI] [TIMEOUT seconds, default 300] [LOCK name])
+#   quenbo_test(NAME name LABEL label [label ...] SOURCES ... LIBS ... [GBK] [GUI] [TIMEOUT seconds, default 300]
+#               [LOCK name])
 # GUI tests get a main() that starts the platform's application object first
 # (tests/support/gui_test_main.cpp); the others use GoogleTest's own main().
 function(quenbo_test)
-  cmake_parse_arguments(T "GBK;GUI" "NAME;LABEL;TIMEOUT;LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GBK;GUI" "NAME;TIMEOUT;LOCK" "LABEL;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -95,7 +96,15 @@ function(quenbo_test)
     return()
   endif()
   # Discovery hands the properties on as one flat list, so every value must be a single item:
-  # a list value (two variables in ENVIRONMENT) would swallow the properties after it.
+  # a list value (two variables in ENVIRONMENT) would swallow the properties after it. A program
+  # with several labels is therefore one CTest test (GoogleTest's output names a failing case).
+  list(LENGTH label label_count)
+  if(label_count GREATER 1)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${label}" TIMEOUT ${T_TIMEOUT} ${lock}
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts")
+    return()
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

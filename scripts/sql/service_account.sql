@@ -20,6 +20,17 @@ CREATE TABLE IF NOT EXISTS `service_tokens` (
   KEY `by_expiry` (`expires`)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_nopad_bin;
 
+-- Log-in and registration attempts per address and per account (the digest of each), counted
+-- in fixed windows by the database's clock so that every instance of the service shares them.
+CREATE TABLE IF NOT EXISTS `service_attempts` (
+  `kind` VARCHAR(24) NOT NULL,
+  `digest` CHAR(64) NOT NULL,
+  `window_end` BIGINT NOT NULL,
+  `attempts` INT NOT NULL,
+  PRIMARY KEY (`kind`, `digest`),
+  KEY `by_window_end` (`window_end`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_nopad_bin;
+
 CREATE USER IF NOT EXISTS '{{USER}}'@'{{HOST}}' IDENTIFIED BY '{{PASSWORD}}';
 ALTER USER '{{USER}}'@'{{HOST}}' IDENTIFIED BY '{{PASSWORD}}';
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM '{{USER}}'@'{{HOST}}';
@@ -51,3 +62,6 @@ GRANT INSERT (`SID`, `IP`, `日期`) ON `TallyxIP数据库` TO '{{USER}}'@'{{HOS
 -- Its own tokens: issued at log-in, looked up on every member call, deleted at log-out and
 -- once expired.
 GRANT SELECT, INSERT, DELETE ON `service_tokens` TO '{{USER}}'@'{{HOST}}';
+
+-- Its own attempt counts: counted at each log-in and registration, swept once their window ended.
+GRANT SELECT, INSERT, UPDATE, DELETE ON `service_attempts` TO '{{USER}}'@'{{HOST}}';

@@ -157,7 +157,10 @@ ServiceCommunity::Answer ServiceCommunity::send(std::string_view name, const std
     current_ = index;
     json parsed = json::parse(result.body, nullptr, false);
     if (!parsed.is_object()) {
-      answer.kind = result.status == 200 ? Answer::Kind::lost : Answer::Kind::refused;
+      // The service answers every call with a JSON object: anything else comes from something
+      // between (a proxy whose instance died under the call), so the call may have been carried
+      // out.
+      answer.kind = Answer::Kind::lost;
       break;
     }
     answer.message = text_or_empty(parsed, "message");

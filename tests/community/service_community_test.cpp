@@ -237,6 +237,9 @@ TEST_F(ServiceCommunityTest, RefusalsAndBrokenAnswersAreFailuresWithTheirText) {
   EXPECT_EQ(community_.log_in("张三abc", "secret1").outcome, LogInOutcome::server_failure);
   server_.serve("/v1/transfer", {.status = 200, .body = "<html>proxy error</html>"});
   EXPECT_EQ(community_.transfer("张三abc", "李四def", "3").outcome, TransferOutcome::unconfirmed);
+  // A proxy's own error page: its instance may have carried the call out before it died.
+  server_.serve("/v1/transfer", {.status = 502, .body = "<html>502 Bad Gateway</html>"});
+  EXPECT_EQ(community_.transfer("张三abc", "李四def", "3").outcome, TransferOutcome::unconfirmed);
 }
 
 // No instance answers: every operation tells the member what the direct mode tells him when the

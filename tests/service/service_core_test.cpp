@@ -1,5 +1,6 @@
 // The service's core without HTTP: its configuration, limits, passwords and tokens, and each
 // call against a scratch database through the service's own account.
+#include "community/database_address.h"
 #include "service/core/password_hash.h"
 #include "service/core/rate_limiter.h"
 #include "service/core/service_config.h"
@@ -29,7 +30,7 @@ TEST(ServiceConfigTest, ReadsKeysOverDefaults) {
   std::string error;
   ASSERT_TRUE(service::parse_service_config(std::string("# demo\n") + kMinimalConfig +
                                                 "port = 0\n  pool_size = 3 \nlog_in_per_account = 4/30\n"
-                                                "database_password = p=w#1\n",
+                                                "database_password = p=w#1\ntrusted_proxies = 10.0.0.5, ::1\n",
                                             config, error))
       << error;
   EXPECT_EQ(config.port, 0u);
@@ -38,6 +39,7 @@ TEST(ServiceConfigTest, ReadsKeysOverDefaults) {
   EXPECT_EQ(config.log_in_per_account.window_s, 30);
   EXPECT_EQ(config.database.host, "db1,db2:3307");
   EXPECT_EQ(config.database.password, "p=w#1");
+  EXPECT_EQ(config.trusted_proxies, (std::vector<std::string>{"10.0.0.5", "::1"}));
   EXPECT_EQ(config.token_lifetime_s, service::ServiceConfig{}.token_lifetime_s);
 }
 
@@ -52,6 +54,8 @@ TEST(ServiceConfigTest, RefusesWhatItCannotUse) {
       "colour = blue\n",
       "just words\n",
       "body_limit = 99999999999999999999\n",
+      "trusted_proxies = 10.0.0.5,,10.0.0.6\n",
+      "trusted_proxies = 10.0.0.5,\n",
   };
   for (const char* line : bad) {
     service::ServiceConfig config;
@@ -67,13 +71,33 @@ TEST(ServiceConfigTest, RefusesWhatItCannotUse) {
       service::parse_service_config("database_hosts = h\ndatabase_user = u\ndatabase_name = d\n", config, error));
 }
 
-TEST(RateLimiterTest, CountsPerKeyWithinTheWindow) {
-  service::RateLimiter limiter({3, 60});
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(limiter.attempt("a", 1000), 0);
-  EXPECT_EQ(limiter.attempt("a", 1010), 50) << "the fourth waits for the window's end";
-  EXPECT_EQ(limiter.attempt("b", 1010), 0) << "another key counts on its own";
-  EXPECT_EQ(limiter.attempt("a", 1059), 1);
-  EXPECT_EQ(limiter.attempt("a", 1060), 0) << "a new window";
+TEST(RateLimiterTest, CountsPerKeyWithinTheWindowForEveryInstance) {
+  service_test::ServiceDatabase db;
+  ASSERT_TRUE(db.ok()) << db.error();
+  const community::DatabaseAddress address = db.config().database;
+  // Two sessions and two limiters stand for two instances of the service.
+  community::ConnectionPtr first = community::connect(address), second = community::connect(address);
+  ASSERT_TRUE(first && second);
+  const service::RateLimiter here("log_in_account", {3, 60}), there("log_in_account", {3, 60});
+  EXPECT_EQ(here.attempt(first.get(), "a"), 0);
+  EXPECT_EQ(there.attempt(second.get(), "a"), 0);
+  EXPECT_EQ(here.attempt(first.get(), "a"), 0);
+  const int wait_s = there.attempt(second.get(), "a");
+  EXPECT_GE(wait_s, 58) << "the fourth, on the other instance, waits for the window's end";
+  EXPECT_LE(wait_s, 60);
+  EXPECT_GT(here.attempt(first.get(), "a"), 0) << "and so does a fifth here";
+  EXPECT_EQ(here.attempt(first.get(), "b"), 0) << "another key counts on its own";
+  EXPECT_EQ(service::RateLimiter("registration_account", {3, 60}).attempt(first.get(), "a"), 0)
+      << "another limit counts on its own";
+
+  // A window that ended starts again with the next attempt.
+  const service::RateLimiter brief("log_in_address", {1, 1});
+  EXPECT_EQ(brief.attempt(first.get(), "10.0.0.9"), 0);
+  EXPECT_EQ(brief.attempt(second.get(), "10.0.0.9"), 1);
+  ASSERT_TRUE(db.run("UPDATE service_attempts SET window_end = window_end - 2 WHERE kind = 'log_in_address';"));
+  EXPECT_EQ(brief.attempt(second.get(), "10.0.0.9"), 0);
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM service_attempts WHERE digest LIKE '%10.0%'"), "0")
+      << "keys are stored as digests";
 }
 
 TEST(PasswordHashTest, Argon2idHashesAndPlainPasswords) {

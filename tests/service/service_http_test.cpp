@@ -53,6 +53,8 @@ class ServiceHttpTest : public ::testing::Test {
     config.registration_per_address = {3, 600};
     for (auto& instance : instances_) {
       instance = std::make_unique<service::ServiceServer>(config);
+      // The second instance stands behind a proxy on 127.0.0.1 and believes its X-Forwarded-For.
+      config.trusted_proxies = {"127.0.0.1"};
       std::string error;
       ASSERT_TRUE(instance->start(error)) << error;
     }
@@ -63,12 +65,13 @@ class ServiceHttpTest : public ::testing::Test {
   }
 
   Reply post(const std::string& name, const std::string& body, const std::string& token = {}, int instance = 0,
-             const std::string& method = "POST") {
+             const std::string& method = "POST", const std::string& forwarded_for = {}) {
     httplib::SSLClient client("127.0.0.1", instances_[instance]->port());
     client.set_ca_cert_path(service_test::test_certificate().ca.c_str());
     client.enable_server_certificate_verification(true);
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    if (!forwarded_for.empty()) headers.emplace("X-Forwarded-For", forwarded_for);
     httplib::Result result = method == "POST" ? client.Post(("/v1/" + name).c_str(), headers, body, "application/json")
                                               : client.Get(("/v1/" + name).c_str(), headers);
     Reply reply;
@@ -204,8 +207,8 @@ TEST_F(ServiceHttpTest, LogInBruteForceStopsAtTheLimit) {
                   .value("outcome", ""),
               "wrong_password");
   }
-  // Past the limit even the right password is turned away, on this instance, until the window ends.
-  const Reply limited = call("log-in", {{"account", "carol01"}, {"password", "secret3"}});
+  // Past the limit even the right password is turned away, on every instance, until the window ends.
+  const Reply limited = call("log-in", {{"account", "carol01"}, {"password", "secret3"}}, {}, 1);
   EXPECT_EQ(limited.status, 429);
   EXPECT_EQ(limited.body().value("error", ""), "rate_limited");
   EXPECT_FALSE(limited.body().value("message", "").empty());
@@ -224,6 +227,22 @@ TEST_F(ServiceHttpTest, RegistrationIsLimitedPerAddress) {
   EXPECT_EQ(limited.status, 429);
   EXPECT_FALSE(limited.retry_after.empty());
   EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ServiceHttpTest, BehindATrustedProxyEachForwardedAddressIsLimitedOnItsOwn) {
+  const auto register_from = [&](const std::string& account, const std::string& forwarded, int instance) {
+    return post("register", json{{"account", account}, {"password", "secret9"}}.dump(), {}, instance, "POST", forwarded)
+        .status;
+  };
+  // Instance 1 trusts 127.0.0.1 as its proxy: the address the proxy appended last counts.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(register_from("member" + std::to_string(i), "10.0.0.1", 1), 200);
+  EXPECT_EQ(register_from("member3", "10.0.0.1", 1), 429);
+  EXPECT_EQ(register_from("member4", "10.0.0.1, 10.0.0.2", 1), 200) << "the last address is the caller's";
+  EXPECT_EQ(register_from("member5", "10.0.0.2, 10.0.0.1", 1), 429) << "an address the caller wrote first is ignored";
+  // Instance 0 trusts no proxy: whatever the header says, the peer's own address counts.
+  for (int i = 6; i < 9; ++i)
+    EXPECT_EQ(register_from("member" + std::to_string(i), "10.0.0." + std::to_string(i), 0), 200);
+  EXPECT_EQ(register_from("member9", "10.0.0.9", 0), 429);
 }
 
 TEST_F(ServiceHttpTest, ADoubleSpendOnTwoInstancesPaysOnce) {

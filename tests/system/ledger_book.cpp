@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 namespace ledger {
 namespace {
@@ -15,7 +16,7 @@ constexpr std::size_t kViolationsKept = 25;
 constexpr std::string_view kJournalTable =
     "CREATE TABLE ledger_journal ("
     " seq BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
-    " op VARCHAR(32) NULL, account VARCHAR(64) NOT NULL,"
+    " op VARCHAR(48) NULL, account VARCHAR(64) NOT NULL,"
     " old_coins VARCHAR(20) NOT NULL, new_coins VARCHAR(20) NOT NULL,"
     " old_receipt VARCHAR(500) NOT NULL, new_receipt VARCHAR(500) NOT NULL"
     ") ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_nopad_bin";
@@ -23,7 +24,9 @@ constexpr std::string_view kJournalTable =
 constexpr std::string_view kJournalTrigger =
     "CREATE TRIGGER ledger_journal_on_update AFTER UPDATE ON `Quenbo登录验证` FOR EACH ROW"
     " INSERT INTO ledger_journal (op, account, old_coins, new_coins, old_receipt, new_receipt)"
-    " VALUES (@ledger_op, NEW.`账号`, OLD.`Quenbo币`, NEW.`Quenbo币`, OLD.`回执消息`, NEW.`回执消息`)";
+    " VALUES (IF(@ledger_op IS NULL, CONCAT('S', CONVERT(@ledger_session := COALESCE(@ledger_session, UUID()) USING "
+    "ascii)),"
+    " CONVERT(@ledger_op USING ascii)), NEW.`账号`, OLD.`Quenbo币`, NEW.`Quenbo币`, OLD.`回执消息`, NEW.`回执消息`)";
 
 struct JournalRow {
   std::string seq, op, account, old_coins, new_coins, old_receipt, new_receipt;
@@ -168,6 +171,95 @@ void check_operation(const Operation& op, const std::vector<const JournalRow*>& 
   if (applied && op.kind == OperationKind::transfer) ++verdict.transfers_applied;
 }
 
+// Each operation's rows by its tag.
+void check_tagged_operations(const std::vector<JournalRow>& journal, const std::vector<Operation>& operations,
+                             Verdict& verdict) {
+  std::map<std::string, std::vector<const JournalRow*>> rows_by_op;
+  for (const JournalRow& row : journal) rows_by_op[row.op].push_back(&row);
+  for (const Operation& op : operations) {
+    auto it = rows_by_op.find(op.tag);
+    check_operation(op, it == rows_by_op.end() ? std::vector<const JournalRow*>{} : it->second, verdict);
+    if (it != rows_by_op.end()) rows_by_op.erase(it);
+  }
+  for (const auto& [tag, rows] : rows_by_op) {
+    verdict.add("journal rows of no reported operation (" + (tag.empty() ? std::string("untagged") : tag) +
+                "): " + describe(*rows.front()));
+  }
+}
+
+// What tells operations apart when the rows carry no tag.
+using OperationKey = std::tuple<OperationKind, std::string, std::string, std::string>;
+OperationKey key_of(const Operation& op) { return {op.kind, op.actor, op.counterpart, op.amount_text}; }
+
+// The operation a session's rows from `at` on were written by, when they are one whole open
+// or transfer; `used` is set to their number.
+std::optional<Operation> read_operation(const std::vector<const JournalRow*>& rows, std::size_t at, std::size_t& used) {
+  const std::size_t left = rows.size() - at;
+  if (left < 3) return std::nullopt;
+  const JournalRow& debit = *rows[at];
+  const JournalRow& credit = *rows[at + 1];
+  Operation op;
+  op.actor = debit.account;
+  op.counterpart = credit.account;
+  const std::int64_t credited = community::text_to_int(credit.new_coins) - community::text_to_int(credit.old_coins);
+  // An open writes the reader's receipt third, a transfer the recipient's.
+  op.kind = rows[at + 2]->account == debit.account ? OperationKind::open : OperationKind::transfer;
+  if (op.kind == OperationKind::transfer) op.amount_text = std::to_string(credited);
+  used = op.kind == OperationKind::open ? 3 : 4;
+  if (left < used) return std::nullopt;
+  const std::vector<const JournalRow*> group(rows.begin() + static_cast<std::ptrdiff_t>(at),
+                                             rows.begin() + static_cast<std::ptrdiff_t>(at + used));
+  if (!matches_all(group, expected_rows(op))) return std::nullopt;
+  return op;
+}
+
+// Reads each session's rows back into operations, then compares what was applied with what the
+// clients were told, operation by operation of one kind.
+void check_session_operations(const std::vector<JournalRow>& journal, const std::vector<Operation>& operations,
+                              Verdict& verdict) {
+  std::map<std::string, std::vector<const JournalRow*>> rows_by_session;
+  for (const JournalRow& row : journal) rows_by_session[row.op].push_back(&row);
+  std::map<OperationKey, int> applied;
+  for (const auto& [session, rows] : rows_by_session) {
+    std::size_t at = 0;
+    while (at < rows.size()) {
+      std::size_t used = 0;
+      const std::optional<Operation> op = read_operation(rows, at, used);
+      if (!op) {
+        verdict.add("journal rows of session " + session + " that are no whole operation, from " + describe(*rows[at]));
+        break;
+      }
+      ++applied[key_of(*op)];
+      if (op->kind == OperationKind::transfer) ++verdict.transfers_applied;
+      at += used;
+    }
+  }
+  struct Told {
+    int succeeded = 0, failed = 0, indeterminate = 0;
+  };
+  std::map<OperationKey, Told> told;
+  for (const Operation& op : operations) {
+    Told& t = told[key_of(op)];
+    (op.outcome == Outcome::succeeded ? t.succeeded : op.outcome == Outcome::failed ? t.failed : t.indeterminate)++;
+  }
+  for (const auto& [key, count] : applied) {
+    if (!told.contains(key))
+      verdict.add("applied " + std::to_string(count) + " times, never asked: " + utf8(std::get<1>(key)) + "->" +
+                  utf8(std::get<2>(key)));
+  }
+  for (const auto& [key, t] : told) {
+    const auto found = applied.find(key);
+    const int count = found == applied.end() ? 0 : found->second;
+    if (count < t.succeeded || count > t.succeeded + t.indeterminate) {
+      verdict.add(std::string(std::get<0>(key) == OperationKind::open ? "open " : "transfer ") +
+                  utf8(std::get<1>(key)) + "->" + utf8(std::get<2>(key)) + " " + std::get<3>(key) + ": applied " +
+                  std::to_string(count) + " times, reported succeeded " + std::to_string(t.succeeded) + ", failed " +
+                  std::to_string(t.failed) + ", indeterminate " + std::to_string(t.indeterminate));
+    }
+    if (count > t.succeeded) verdict.indeterminate_applied += count - t.succeeded;
+  }
+}
+
 std::map<std::string, std::string> read_final_coins(community::Connection* connection,
                                                     const std::vector<Member>& members, Verdict& verdict) {
   std::map<std::string, std::string> coins;
@@ -204,10 +296,12 @@ void Verdict::add(std::string violation) {
 
 std::string tag_session_statement(const std::string& tag) { return "SET @ledger_op='" + tag + "'"; }
 
-bool open_book(community::Connection* connection, const std::vector<Member>& members, std::string& error) {
+bool open_book(community::Connection* connection, const std::vector<Member>& members, std::string& error,
+               std::string_view password) {
   for (const Member& member : members) {
     const std::string insert = "INSERT INTO `Quenbo登录验证` (`账号`,`密码`,`Quenbo币`) VALUES ('" +
-                               community::db_escape(connection, member.account) + "','ledger','" +
+                               community::db_escape(connection, member.account) + "','" +
+                               community::db_escape(connection, password) + "','" +
                                community::int_to_text(member.initial_coins) + "')";
     if (!community::db_execute(connection, insert)) {
       error = "member refused: " + std::to_string(community::db_last_error(connection));
@@ -221,7 +315,7 @@ bool open_book(community::Connection* connection, const std::vector<Member>& mem
   return true;
 }
 
-Snapshot read_snapshot(community::Connection* connection) {
+Snapshot read_snapshot(community::Connection* connection, Tagging tagging) {
   Snapshot snapshot;
   if (!community::db_execute(connection, "START TRANSACTION WITH CONSISTENT SNAPSHOT")) return snapshot;
   const bool balances = community::db_execute(
@@ -230,8 +324,12 @@ Snapshot read_snapshot(community::Connection* connection) {
   std::string total, negatives;
   community::db_read_column(sums.get(), 0, total);
   community::db_read_column(sums.get(), 1, negatives);
-  const std::string transfers =
-      first_value(connection, "SELECT COUNT(DISTINCT op) FROM ledger_journal WHERE op LIKE 'T%'");
+  // Each applied transfer left one sender's receipt.
+  const std::string transfers = first_value(
+      connection,
+      tagging == Tagging::by_operation
+          ? "SELECT COUNT(DISTINCT op) FROM ledger_journal WHERE op LIKE 'T%'"
+          : "SELECT COUNT(*) FROM ledger_journal WHERE new_coins = old_coins AND new_receipt LIKE '您刚刚向用户%'");
   const bool committed = community::db_execute(connection, "COMMIT");
   snapshot.read = balances && committed && !total.empty() && !transfers.empty();
   snapshot.total_coins = community::text_to_int(total);
@@ -241,23 +339,17 @@ Snapshot read_snapshot(community::Connection* connection) {
 }
 
 Verdict verify_book(community::Connection* connection, const std::vector<Member>& members,
-                    const std::vector<Operation>& operations) {
+                    const std::vector<Operation>& operations, Tagging tagging) {
   Verdict verdict;
   const std::map<std::string, std::string> final_coins = read_final_coins(connection, members, verdict);
   bool journal_read = false;
   const std::vector<JournalRow> journal = read_journal(connection, journal_read);
   if (!journal_read) verdict.add("cannot read the journal");
 
-  std::map<std::string, std::vector<const JournalRow*>> rows_by_op;
-  for (const JournalRow& row : journal) rows_by_op[row.op].push_back(&row);
-  for (const Operation& op : operations) {
-    auto it = rows_by_op.find(op.tag);
-    check_operation(op, it == rows_by_op.end() ? std::vector<const JournalRow*>{} : it->second, verdict);
-    if (it != rows_by_op.end()) rows_by_op.erase(it);
-  }
-  for (const auto& [tag, rows] : rows_by_op) {
-    verdict.add("journal rows of no reported operation (" + (tag.empty() ? std::string("untagged") : tag) +
-                "): " + describe(*rows.front()));
+  if (tagging == Tagging::by_operation) {
+    check_tagged_operations(journal, operations, verdict);
+  } else {
+    check_session_operations(journal, operations, verdict);
   }
   check_chains(journal, members, final_coins, verdict);
 

@@ -46,9 +46,9 @@ class LedgerBookTest : public ::testing::Test {
 TEST_F(LedgerBookTest, AHistoryOfTheProgramsOwnActionsPasses) {
   const std::vector<Operation> operations = {
       run("T1", OperationKind::transfer, "alice1", "bob001", "3"),   // 10 -> 6, 0 -> 3
-      run("O2", OperationKind::open, "bob001", "carol1"),               // 3 -> 2, 5 -> 6
+      run("O2", OperationKind::open, "bob001", "carol1"),            // 3 -> 2, 5 -> 6
       run("T3", OperationKind::transfer, "carol1", "alice1", "6"),   // 6 coins cannot send 6
-      run("O4", OperationKind::open, "alice1", "ghost"),                // no such publisher
+      run("O4", OperationKind::open, "alice1", "ghost"),             // no such publisher
       run("T5", OperationKind::transfer, "carol1", "alice1", "5")};  // 6 -> 0, 6 -> 11
   EXPECT_EQ(operations[0].outcome, Outcome::succeeded);
   EXPECT_EQ(operations[1].outcome, Outcome::succeeded);
@@ -112,3 +112,49 @@ TEST_F(LedgerBookTest, AnIndeterminateOperationMayBeWhollyThereOrWhollyAbsent) {
 }
 
 }  // namespace
+
+// Through the service the rows carry the writing session, not the operation: they are read back
+// into whole operations and counted against what the clients were told.
+TEST_F(LedgerBookTest, RowsTaggedBySessionAreReadBackIntoOperations) {
+  ASSERT_TRUE(community::db_execute(connection_.get(), "SET @ledger_op=NULL"));
+  const auto untagged = [&](OperationKind kind, std::string actor, std::string counterpart, std::string amount = "") {
+    Operation op{"", kind, actor, counterpart, amount, Outcome::failed};
+    op.outcome = kind == OperationKind::open ? ledger::open_resource(connection_.get(), actor, counterpart)
+                                             : ledger::transfer(connection_.get(), actor, counterpart, amount);
+    return op;
+  };
+  std::vector<Operation> operations = {untagged(OperationKind::transfer, "alice1", "bob001", "3"),
+                                       untagged(OperationKind::open, "bob001", "carol1"),
+                                       untagged(OperationKind::transfer, "alice1", "bob001", "3")};
+  const auto verify_sessions = [&](const std::vector<Operation>& told) {
+    return ledger::verify_book(admin_.get(), members_, told, ledger::Tagging::by_session);
+  };
+  ledger::Verdict verdict = verify_sessions(operations);
+  EXPECT_EQ(verdict.violations, 0) << (verdict.first_violations.empty() ? "" : verdict.first_violations[0]);
+  EXPECT_EQ(verdict.transfers_applied, 2);
+
+  struct Case {
+    const char* what;
+    std::size_t operation;
+    Outcome told;
+    std::int64_t violations;
+  };
+  const Case cases[] = {
+      {"applied but told failed", 1, Outcome::failed, 1},
+      {"applied twice, told succeeded once and failed once", 2, Outcome::failed, 1},
+      {"applied and told indeterminate", 1, Outcome::indeterminate, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<Operation> told = operations;
+    told[c.operation].outcome = c.told;
+    EXPECT_EQ(verify_sessions(told).violations, c.violations) << c.what;
+  }
+  std::vector<Operation> more = operations;
+  more.push_back({"", OperationKind::open, "carol1", "alice1", "", Outcome::succeeded});
+  EXPECT_EQ(verify_sessions(more).violations, 1) << "told succeeded, never applied";
+
+  // A lone row of another session is no whole operation.
+  ASSERT_TRUE(
+      community::sql::db_update(admin_.get(), community::sql::open_receipt_update(admin_.get(), "bob001", "x")));
+  EXPECT_GE(verify_sessions(operations).violations, 1);
+}

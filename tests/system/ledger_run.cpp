@@ -4,6 +4,10 @@
 #include "ledger_book.h"
 #include "ledger_cluster.h"
 #include "ledger_server.h"
+#include "ledger_service.h"
+#include "service/core/password_hash.h"
+
+#include <sodium.h>
 #include "support/test_database.h"
 
 #include <algorithm>
@@ -53,7 +57,8 @@ std::vector<Member> make_members(const RunSettings& settings) {
   for (int i = 0; i < settings.members; ++i) {
     // Every fifth member starts with 0, 1 or 2 coins: the boundaries of both checks.
     const std::int64_t coins = i % 5 == 0 ? i % 3 : wealthy;
-    members.push_back({"m" + std::to_string(100 + i), coins});
+    // Six characters at least, as the service requires of a name that logs in.
+    members.push_back({"member" + std::to_string(100 + i), coins});
   }
   return members;
 }
@@ -80,11 +85,19 @@ class Run {
     for (const Member& member : members_) initial_total_ += member.initial_coins;
   }
 
+  // The clients call the service instead of the database, as the members the tokens name.
+  void use_service(ServiceFront* service, std::map<std::string, std::string> tokens) {
+    service_ = service;
+    tokens_ = std::move(tokens);
+  }
+
   void execute(RunReport& report);
 
  private:
   bool out_of_time() const { return Clock::now() >= deadline_; }
   void run_client(int index);
+  void run_service_client(int index);
+  Tagging tagging() const { return service_ ? Tagging::by_session : Tagging::by_operation; }
   void note_session(int index, community::Connection* connection);
   Operation plan(int number, std::mt19937& rng) const;
   bool perform(community::Connection* connection, Operation& op);
@@ -93,6 +106,8 @@ class Run {
   void kill_and_restart(int node);
   void kill_and_restart_later(int node, std::thread& restarter);
   bool cut_random_connection(std::mt19937& rng, std::vector<ConnectionPtr>& admins);
+  bool cut_service_session(std::mt19937& rng, std::vector<ConnectionPtr>& admins);
+  void kill_instance_and_restart_later(int instance, std::thread& restarter);
   void run_snapshots();
   void note_violation(std::string violation);
   void final_check(RunReport& report);
@@ -103,11 +118,14 @@ class Run {
   std::function<ConnectionPtr(int node, Reach reach)> connect_admin_;
   std::vector<Member> members_;
   std::int64_t initial_total_ = 0;
+  ServiceFront* service_ = nullptr;
+  std::map<std::string, std::string> tokens_;  // member -> token, for the service's calls
 
   std::atomic<int> next_operation_{0};
   std::atomic<bool> clients_done_{false};
-  std::atomic<bool> restarting_{false};  // a killed node is being started again
-  std::atomic<int> kills_{0}, cuts_{0}, reconnects_{0}, snapshots_{0}, gave_up_on_deadlocks_{0};
+  std::atomic<bool> restarting_{false};           // a killed node is being started again
+  std::atomic<bool> instance_restarting_{false};  // a killed service instance is
+  std::atomic<int> kills_{0}, service_kills_{0}, cuts_{0}, reconnects_{0}, snapshots_{0}, gave_up_on_deadlocks_{0};
   std::vector<std::atomic<std::uint64_t>> connection_ids_;  // session_on_node; 0 while none
   std::vector<std::vector<Operation>> logs_;                // one per client
   std::mutex violations_mutex_;
@@ -168,6 +186,7 @@ bool Run::perform(community::Connection* connection, Operation& op) {
 // store opens a new one for the next action by itself (on a cluster: on the next node that
 // answers, the clients starting spread over the nodes).
 void Run::run_client(int index) {
+  if (service_) return run_service_client(index);
   std::mt19937 rng(settings_.seed * 7919u + static_cast<unsigned>(index));
   ConnectionPtr connection;
   while (!connection && !out_of_time()) {
@@ -192,6 +211,23 @@ void Run::run_client(int index) {
   }
 }
 
+// A member at a program in service mode: each action one call through the proxy. While no
+// instance answers the member waits a moment before the next action.
+void Run::run_service_client(int index) {
+  std::mt19937 rng(settings_.seed * 7919u + static_cast<unsigned>(index));
+  while (!out_of_time()) {
+    const int number = next_operation_.fetch_add(1);
+    if (number >= settings_.operations) break;
+    Operation op = plan(number, rng);
+    const std::string& token = tokens_.at(op.actor);
+    bool reached = false;
+    op.outcome = op.kind == OperationKind::open ? service_->open(token, op.counterpart, reached)
+                                                : service_->transfer(token, op.counterpart, op.amount_text, reached);
+    logs_[index].push_back(op);
+    if (!reached) sleep_for(kReconnectPause);
+  }
+}
+
 void Run::kill_and_restart(int node) {
   if (servers_.kill_node(node)) ++kills_;
   sleep_for(std::chrono::milliseconds(100));
@@ -209,6 +245,39 @@ void Run::kill_and_restart_later(int node, std::thread& restarter) {
     for (int attempt = 0; attempt < 3 && !servers_.restart_node(node); ++attempt) sleep_for(std::chrono::seconds(1));
     restarting_ = false;
   });
+}
+
+// kill -9 of a service instance; it is started again a second later, beside the run. The
+// proxy sends new calls to the others meanwhile.
+void Run::kill_instance_and_restart_later(int instance, std::thread& restarter) {
+  if (restarter.joinable()) restarter.join();
+  if (service_->kill_instance(instance)) ++service_kills_;
+  instance_restarting_ = true;
+  restarter = std::thread([this, instance] {
+    sleep_for(std::chrono::seconds(1));
+    for (int attempt = 0; attempt < 3 && !service_->restart_instance(instance); ++attempt) {
+      sleep_for(std::chrono::seconds(1));
+    }
+    instance_restarting_ = false;
+  });
+}
+
+// KILL CONNECTION of one of the service's database sessions on a node picked at random.
+bool Run::cut_service_session(std::mt19937& rng, std::vector<ConnectionPtr>& admins) {
+  const int node = static_cast<int>(rng() % static_cast<unsigned>(servers_.nodes()));
+  ConnectionPtr& admin = admins[node];
+  if (!admin) admin = connect_admin_(node, Reach::this_node);
+  if (!admin) return false;
+  std::string id;
+  if (community::db_execute(admin.get(), "SELECT ID FROM information_schema.PROCESSLIST WHERE USER='" +
+                                             community::db_escape(admin.get(), service_->database_user()) +
+                                             "' ORDER BY RAND() LIMIT 1")) {
+    community::RecordSetPtr row = community::db_get_record_set(admin.get());
+    community::db_read_column(row.get(), 0, id);
+  }
+  if (!id.empty() && community::db_execute(admin.get(), "KILL CONNECTION " + id)) return true;
+  if (community::db_error_loses_session(community::db_last_error(admin.get()))) admin.reset();
+  return false;
 }
 
 // KILL CONNECTION on the node that holds the session.
@@ -237,21 +306,30 @@ void Run::run_chaos() {
   std::sort(cut_points.rbegin(), cut_points.rend());
   std::reverse(kill_points.begin(), kill_points.end());
   std::vector<ConnectionPtr> admins(servers_.nodes());
-  std::thread restarter;
+  std::thread restarter, instance_restarter;
   while (!clients_done_) {
     const int progress = next_operation_.load();
-    if (!kill_points.empty() && progress >= kill_points.back() && !restarting_) {
+    // Through the service the kills alternate between a node and an instance, and an instance
+    // dies instead of a node while a node is still coming back.
+    const bool due = !kill_points.empty() && progress >= kill_points.back();
+    const bool instance_next = service_ && !instance_restarting_ && (restarting_ || (kills_ + service_kills_) % 2 == 1);
+    if (due && instance_next) {
+      kill_points.pop_back();
+      kill_instance_and_restart_later(service_kills_ % service_->instances(), instance_restarter);
+    } else if (due && !restarting_ && !(service_ && (kills_ + service_kills_) % 2 == 1)) {
       kill_points.pop_back();
       const int node = kills_ % servers_.nodes();
       admins[node].reset();
       kill_and_restart_later(node, restarter);
-    } else if (!cut_points.empty() && progress >= cut_points.back() && cut_random_connection(rng, admins)) {
+    } else if (!cut_points.empty() && progress >= cut_points.back() &&
+               (service_ ? cut_service_session(rng, admins) : cut_random_connection(rng, admins))) {
       cut_points.pop_back();
       ++cuts_;
     }
     sleep_for(std::chrono::milliseconds(2 + rng() % 8));
   }
   if (restarter.joinable()) restarter.join();
+  if (instance_restarter.joinable()) instance_restarter.join();
 }
 
 void Run::note_violation(std::string violation) {
@@ -265,7 +343,7 @@ void Run::run_snapshots() {
   ConnectionPtr connection;
   for (int round = 0; !clients_done_; ++round) {
     if (!connection) connection = connect_admin_(round % servers_.nodes(), Reach::any_node);
-    const Snapshot snapshot = read_snapshot(connection.get());
+    const Snapshot snapshot = read_snapshot(connection.get(), tagging());
     if (snapshot.read) {
       ++snapshots_;
       if (snapshot.total_coins + snapshot.transfers_applied != initial_total_ || snapshot.negative_balances != 0) {
@@ -290,7 +368,7 @@ void Run::final_check(RunReport& report) {
     sleep_for(std::chrono::milliseconds(200));
   std::vector<Operation> operations;
   for (const auto& log : logs_) operations.insert(operations.end(), log.begin(), log.end());
-  Verdict verdict = connection ? verify_book(connection.get(), members_, operations) : Verdict{};
+  Verdict verdict = connection ? verify_book(connection.get(), members_, operations, tagging()) : Verdict{};
   if (!connection) verdict.add("the server did not come back for the final check");
   for (const std::string& violation : during_run_.first_violations) verdict.add(violation);
   verdict.violations += during_run_.violations - static_cast<std::int64_t>(during_run_.first_violations.size());
@@ -320,6 +398,7 @@ void Run::execute(RunReport& report) {
   snapshots.join();
   final_check(report);
   report.server_kills = kills_;
+  report.service_kills = service_kills_;
   report.connection_cuts = cuts_;
   report.reconnects = reconnects_;
   report.snapshots = snapshots_;
@@ -359,9 +438,9 @@ std::string RunReport::summary() const {
   out << "operations " << operations << " (succeeded " << succeeded << ", failed " << failed << " ("
       << failed_on_deadlocks << " of them after repeated deadlocks), indeterminate " << indeterminate
       << " of which applied " << indeterminate_applied << "), transfers applied " << transfers_applied
-      << ", server kills " << server_kills << ", connection cuts " << connection_cuts << ", reconnects " << reconnects
-      << ", snapshots " << snapshots << ", coins " << initial_total << " -> " << final_total << ", violations "
-      << violations << ", " << seconds << " s";
+      << ", server kills " << server_kills << ", service instance kills " << service_kills << ", connection cuts "
+      << connection_cuts << ", reconnects " << reconnects << ", snapshots " << snapshots << ", coins " << initial_total
+      << " -> " << final_total << ", violations " << violations << ", " << seconds << " s";
   out << "\n  refused statements by error:";
   for (const auto& [error, count] : refusals) out << " " << error << " x" << count;
   for (const std::string& violation : first_violations) out << "\n  " << violation;
@@ -377,8 +456,24 @@ RunReport run_ledger(const RunSettings& settings) {
   // Made on the first node; a cluster carries it to the others.
   std::unique_ptr<test_support::ScratchDatabase> database = make_database(servers->node_port(0));
   const std::vector<Member> members = make_members(settings);
+  // In service mode the service's instances run on every node; the members' passwords are kept
+  // as the service keeps them, so that logging in changes no row of the ledger.
+  std::unique_ptr<ServiceFront> service;
+  std::string password(member_password);
+  if (settings.service_instances > 0 && database->ok()) {
+    std::string hosts;
+    for (int i = 0; i < servers->nodes(); ++i)
+      hosts += (i ? ",127.0.0.1:" : "127.0.0.1:") + std::to_string(servers->node_port(i));
+    service = std::make_unique<ServiceFront>();
+    if (!service->start(*database, hosts, settings.service_instances, report.setup_error)) return report;
+    password = sodium_init() >= 0 ? service::hash_password(member_password) : std::string();
+    if (password.empty()) {
+      report.setup_error = "no password hash (libsodium)";
+      return report;
+    }
+  }
   ConnectionPtr admin = database->ok() ? database->connect_as_administrator() : nullptr;
-  if (!admin || !open_book(admin.get(), members, report.setup_error)) {
+  if (!admin || !open_book(admin.get(), members, report.setup_error, password)) {
     if (report.setup_error.empty()) report.setup_error = "no scratch database: " + database->error();
     return report;
   }
@@ -399,11 +494,24 @@ RunReport run_ledger(const RunSettings& settings) {
     };
   };
   Run run(settings, *servers, connect_as(database->server()), connect_as(test_support::test_server()), members);
+  if (service) {
+    std::map<std::string, std::string> tokens;
+    for (const Member& member : members) {
+      std::string why;
+      tokens[member.account] = service->log_in(member.account, std::string(member_password), why);
+      if (tokens[member.account].empty()) {
+        report.setup_error = "the service did not log " + member.account + " in: " + why;
+        return report;
+      }
+    }
+    run.use_service(service.get(), std::move(tokens));
+  }
   run.execute(report);
   community::db_set_statement_observer({});
   report.refusals = g_refusals;
   report.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (report.violations != 0) {
+    if (service) service->keep_files();
     servers->keep_files();
     report.kept_directory = servers->files();
   }

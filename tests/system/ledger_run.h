@@ -18,6 +18,9 @@ struct RunSettings {
   int connection_cuts = 20;  // KILL CONNECTION of a random client's connection
   int time_limit_seconds = 90;
   int nodes = 1;  // more than one: a cluster, the clients spread over its nodes
+  // More than 0: the clients call the community service, that many instances of it behind one
+  // proxy, instead of the database; the kills alternate between a node and an instance.
+  int service_instances = 0;
   std::uint32_t seed = 1;
 };
 
@@ -30,7 +33,8 @@ struct RunReport {
   int indeterminate = 0;
   int indeterminate_applied = 0;
   int transfers_applied = 0;
-  int server_kills = 0;  // node kills on a cluster
+  int server_kills = 0;   // node kills on a cluster
+  int service_kills = 0;  // kills of a service instance
   int connection_cuts = 0;
   int reconnects = 0;
   int snapshots = 0;  // consistent views of the total checked while clients worked

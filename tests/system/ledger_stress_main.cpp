@@ -26,13 +26,16 @@ bool parse(int argc, char** argv, ledger::RunSettings& settings) {
       settings.time_limit_seconds = static_cast<int>(value);
     else if (option == "--nodes")
       settings.nodes = static_cast<int>(value);
+    else if (option == "--service")
+      settings.service_instances = static_cast<int>(value);
     else if (option == "--seed")
       settings.seed = static_cast<std::uint32_t>(value);
     else
       return false;
   }
   return argc % 2 == 1 && settings.clients > 0 && settings.members > 1 && settings.operations > 0 &&
-         settings.nodes > 0 && settings.nodes < 10;
+         settings.nodes > 0 && settings.nodes < 10 && settings.service_instances >= 0 &&
+         settings.service_instances < 10;
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
   ledger::RunSettings settings;
   if (!parse(argc, argv, settings)) {
     std::cerr << "usage: ledger_stress [--clients N] [--members N] [--operations N] [--kills N] [--cuts N]"
-                 " [--seconds N] [--seed N] [--nodes N]\n";
+                 " [--seconds N] [--seed N] [--nodes N] [--service INSTANCES]\n";
     return 2;
   }
   const ledger::RunReport report = ledger::run_ledger(settings);

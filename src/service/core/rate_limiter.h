@@ -1,37 +1,33 @@
-// Attempts counted per key (an address, an account) in fixed windows: past the limit, further
-// attempts are turned away until the window ends. Each instance of the service counts its own.
+// Attempts counted per key (an address, an account) in fixed windows, kept in the database
+// (table service_attempts) and timed by the database's clock, so that every instance of the
+// service counts the same attempts: N instances allow what one allows. Past the limit, further
+// attempts are turned away until the window that began with the first attempt ends.
 #pragma once
 
+#include "community/datastore.h"
 #include "service/core/service_config.h"
 
-#include <cstdint>
-#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace service {
 
+// The table the counts live in (scripts/sql/service_account.sql creates it).
+inline constexpr std::string_view attempts_table = "service_attempts";
+
 class RateLimiter {
  public:
-  explicit RateLimiter(RateLimit limit) : limit_(limit) {}
+  // `kind` names the limit in the table (letters and _), so that two limits keep apart counts.
+  RateLimiter(std::string_view kind, RateLimit limit) : kind_(kind), limit_(limit) {}
 
-  // Counts an attempt for the key at `now_s` (seconds of a steady clock): 0 when it may go on,
-  // otherwise the seconds until the key may try again (the attempt is not counted).
-  int attempt(const std::string& key, std::int64_t now_s);
+  // Counts an attempt for the key on the connection's database: 0 when it may go on, otherwise
+  // the seconds until the key may try again; -1 when the count could not be made (the
+  // connection's db_last_error tells why).
+  int attempt(community::Connection* connection, std::string_view key) const;
 
  private:
-  struct Window {
-    std::int64_t start_s = 0;
-    int attempts = 0;
-  };
-  void forget_old_windows(std::int64_t now_s);
-
+  std::string kind_;
   RateLimit limit_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, Window> windows_;
 };
-
-// Seconds of the steady clock.
-std::int64_t steady_seconds();
 
 }  // namespace service

@@ -38,6 +38,21 @@ bool read_limit(std::string_view text, RateLimit& limit) {
   return true;
 }
 
+// "a, b, c": the entries, trimmed; empty entries are refused.
+bool read_list(std::string_view text, std::vector<std::string>& out) {
+  std::vector<std::string> read;
+  while (!text.empty()) {
+    const auto comma = text.find(',');
+    const std::string_view entry = trimmed(text.substr(0, comma));
+    if (entry.empty()) return false;
+    read.emplace_back(entry);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    if (comma != std::string_view::npos && trimmed(text).empty()) return false;
+  }
+  out = std::move(read);
+  return true;
+}
+
 using Setter = std::function<bool(std::string_view value, ServiceConfig& config)>;
 
 Setter text_setter(std::string ServiceConfig::*field) {
@@ -81,6 +96,8 @@ const std::map<std::string, Setter, std::less<>>& setters() {
       {"body_limit", number_setter<std::size_t>(&ServiceConfig::body_limit, 256, 16 * 1024 * 1024)},
       {"read_timeout_s", number_setter(&ServiceConfig::read_timeout_s, 1, 3600)},
       {"write_timeout_s", number_setter(&ServiceConfig::write_timeout_s, 1, 3600)},
+      {"trusted_proxies",
+       [](std::string_view value, ServiceConfig& config) { return read_list(value, config.trusted_proxies); }},
       {"log_in_per_address", limit_setter(&ServiceConfig::log_in_per_address)},
       {"log_in_per_account", limit_setter(&ServiceConfig::log_in_per_account)},
       {"registration_per_address", limit_setter(&ServiceConfig::registration_per_address)},

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace service {
 
@@ -28,6 +29,9 @@ struct ServiceConfig {
   std::size_t body_limit = 16 * 1024;
   int read_timeout_s = 10;
   int write_timeout_s = 10;
+  // Proxies (addresses) whose X-Forwarded-For names the caller: behind them the per-address
+  // limits count each member's address, not the proxy's.
+  std::vector<std::string> trusted_proxies;
   RateLimit log_in_per_address{30, 60};
   RateLimit log_in_per_account{10, 60};
   RateLimit registration_per_address{10, 3600};

@@ -69,10 +69,10 @@ void rehash(Connection* connection, std::string_view account, std::string_view p
 ServiceOperations::ServiceOperations(const ServiceConfig& config)
     : token_lifetime_s_(config.token_lifetime_s),
       pool_(config.database, config.pool_size, config.pool_wait_ms),
-      log_in_by_address_(config.log_in_per_address),
-      log_in_by_account_(config.log_in_per_account),
-      registration_by_address_(config.registration_per_address),
-      registration_by_account_(config.registration_per_account) {}
+      log_in_by_address_("log_in_address", config.log_in_per_address),
+      log_in_by_account_("log_in_account", config.log_in_per_account),
+      registration_by_address_("registration_address", config.registration_per_address),
+      registration_by_account_("registration_account", config.registration_per_account) {}
 
 Answer ServiceOperations::shortage(const SessionPool::Lease& lease) {
   switch (lease.shortage()) {
@@ -93,12 +93,12 @@ Answer ServiceOperations::authorise(Connection* connection, std::string_view tok
   return refusal_for_error(community::db_last_error(connection));
 }
 
-Answer ServiceOperations::limit(RateLimiter& by_address, RateLimiter& by_account, std::string_view address,
-                                std::string_view account) {
-  const std::int64_t now = steady_seconds();
-  int wait_s = by_address.attempt(std::string(address), now);
-  if (wait_s == 0) wait_s = by_account.attempt(std::string(account), now);
+Answer ServiceOperations::limit(Connection* connection, const RateLimiter& by_address, const RateLimiter& by_account,
+                                std::string_view address, std::string_view account) {
+  int wait_s = by_address.attempt(connection, address);
+  if (wait_s == 0) wait_s = by_account.attempt(connection, account);
   if (wait_s == 0) return {};
+  if (wait_s < 0) return refusal_for_error(community::db_last_error(connection));
   Answer answer = refused(Refusal::rate_limited, "尝试次数过多，请稍后再试");
   answer.retry_after_s = wait_s;
   return answer;
@@ -192,13 +192,13 @@ Answer ServiceOperations::member(std::string_view token) {
 }
 
 Answer ServiceOperations::log_in(std::string_view address, std::string_view account, std::string_view password) {
-  if (Answer refusal = limit(log_in_by_address_, log_in_by_account_, address, account);
-      refusal.refusal != Refusal::none) {
-    return refusal;
-  }
   SessionPool::Lease lease = pool_.lease();
   Connection* connection = lease.connection();
   if (!connection) return shortage(lease);
+  if (Answer refusal = limit(connection, log_in_by_address_, log_in_by_account_, address, account);
+      refusal.refusal != Refusal::none) {
+    return refusal;
+  }
   bool stored_plain = false;
   community::LogInResult result =
       community::check_log_in(connection, account, password, [&](std::string_view stored, std::string_view typed) {
@@ -232,9 +232,15 @@ Answer ServiceOperations::log_out(std::string_view token) {
 
 Answer ServiceOperations::register_account(std::string_view address, std::string_view account,
                                            std::string_view password) {
-  if (Answer refusal = limit(registration_by_address_, registration_by_account_, address, account);
-      refusal.refusal != Refusal::none) {
-    return refusal;
+  {
+    // The session is given back while the hash is made below.
+    SessionPool::Lease lease = pool_.lease();
+    if (!lease.connection()) return shortage(lease);
+    if (Answer refusal =
+            limit(lease.connection(), registration_by_address_, registration_by_account_, address, account);
+        refusal.refusal != Refusal::none) {
+      return refusal;
+    }
   }
   // The hash is made before the row is written, and only for credentials that can be registered.
   std::string hash;

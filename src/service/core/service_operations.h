@@ -45,8 +45,9 @@ class ServiceOperations {
   static Answer shortage(const SessionPool::Lease& lease);
   // The token's member into `account`; a refusal when there is none.
   Answer authorise(community::Connection* connection, std::string_view token, std::string& account);
-  // Counts the attempt against both limits; a refusal past either.
-  Answer limit(RateLimiter& by_address, RateLimiter& by_account, std::string_view address, std::string_view account);
+  // Counts the attempt against both limits; a refusal past either, or when it cannot be counted.
+  static Answer limit(community::Connection* connection, const RateLimiter& by_address, const RateLimiter& by_account,
+                      std::string_view address, std::string_view account);
 
   int token_lifetime_s_;
   SessionPool pool_;

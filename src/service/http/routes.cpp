@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -16,6 +17,22 @@ namespace {
 
 using nlohmann::json;
 
+// The caller's address: the peer's, or, when the peer is a trusted proxy that says whom it
+// forwards, the last address of its X-Forwarded-For (the one the proxy itself saw; earlier
+// entries come from the caller and prove nothing).
+std::string caller_address(const httplib::Request& request, const std::vector<std::string>& trusted_proxies) {
+  if (std::find(trusted_proxies.begin(), trusted_proxies.end(), request.remote_addr) == trusted_proxies.end() ||
+      !request.has_header("X-Forwarded-For")) {
+    return request.remote_addr;
+  }
+  const std::string forwarded = request.get_header_value("X-Forwarded-For");
+  const auto comma = forwarded.rfind(',');
+  std::string_view last = std::string_view(forwarded).substr(comma == std::string::npos ? 0 : comma + 1);
+  while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+  while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+  return last.empty() ? request.remote_addr : std::string(last);
+}
+
 // A request the routes refuse before calling the service.
 struct BadRequest {
   std::string code;
@@ -25,7 +42,8 @@ struct BadRequest {
 // The request as a call sees it: its body, token and caller.
 class CallRequest {
  public:
-  CallRequest(const httplib::Request& request, json body) : request_(request), body_(std::move(body)) {}
+  CallRequest(const httplib::Request& request, json body, std::string address)
+      : request_(request), body_(std::move(body)), address_(std::move(address)) {}
 
   // A string field in GBK.
   std::string text(const char* name) const {
@@ -58,11 +76,12 @@ class CallRequest {
     return "-";
   }
 
-  const std::string& address() const { return request_.remote_addr; }
+  const std::string& address() const { return address_; }
 
  private:
   const httplib::Request& request_;
   json body_;
+  std::string address_;
 };
 
 using Call = std::function<Answer(const CallRequest& request)>;
@@ -122,14 +141,15 @@ void write_answer(httplib::Response& response, const Answer& answer) {
   response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
 }
 
-void serve(const httplib::Request& request, httplib::Response& response, const Call& call) {
+void serve(const httplib::Request& request, httplib::Response& response, const Call& call,
+           const std::vector<std::string>& trusted_proxies) {
   json body = json::parse(request.body, nullptr, false);
   if (body.is_discarded() || !body.is_object()) {
     write_error(response, 400, "malformed", "请求不是 JSON 对象");
     return;
   }
   try {
-    write_answer(response, call(CallRequest(request, std::move(body))));
+    write_answer(response, call(CallRequest(request, std::move(body), caller_address(request, trusted_proxies))));
   } catch (const BadRequest& bad) {
     write_error(response, 400, bad.code, bad.message);
   }
@@ -137,7 +157,8 @@ void serve(const httplib::Request& request, httplib::Response& response, const C
 
 }  // namespace
 
-void add_routes(httplib::Server& server, ServiceOperations& operations) {
+void add_routes(httplib::Server& server, ServiceOperations& operations,
+                const std::vector<std::string>& trusted_proxies) {
   const std::pair<const char*, Call> calls[] = {
       {"settings", [&](const CallRequest&) { return operations.settings(); }},
       {"category",
@@ -164,9 +185,10 @@ void add_routes(httplib::Server& server, ServiceOperations& operations) {
   };
   for (const auto& [name, routine] : calls) {
     const Call call = routine;  // a copy for the route: a structured binding cannot be captured
-    server.Post(std::string("/v1/") + name, [call](const httplib::Request& request, httplib::Response& response) {
-      serve(request, response, call);
-    });
+    server.Post(std::string("/v1/") + name,
+                [call, trusted_proxies](const httplib::Request& request, httplib::Response& response) {
+                  serve(request, response, call, trusted_proxies);
+                });
   }
 }
 
@@ -177,7 +199,7 @@ thread_local std::chrono::steady_clock::time_point request_start{};
 
 }  // namespace
 
-void add_refusals_and_log(httplib::Server& server) {
+void add_refusals_and_log(httplib::Server& server, const std::vector<std::string>& trusted_proxies) {
   server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     request_start = std::chrono::steady_clock::now();
     return httplib::Server::HandlerResponse::Unhandled;
@@ -197,7 +219,7 @@ void add_refusals_and_log(httplib::Server& server) {
   server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
     write_error(response, 500, "internal", "服务内部错误");
   });
-  server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+  server.set_logger([trusted_proxies](const httplib::Request& request, const httplib::Response& response) {
     long long ms = -1;
     if (request_start != std::chrono::steady_clock::time_point{}) {
       ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - request_start)
@@ -205,7 +227,7 @@ void add_refusals_and_log(httplib::Server& server) {
     }
     request_start = {};
     std::fprintf(stderr, "%s %s %d %lldms %s\n", request.method.c_str(), request.path.c_str(), response.status, ms,
-                 request.remote_addr.c_str());
+                 caller_address(request, trusted_proxies).c_str());
   });
 }
 

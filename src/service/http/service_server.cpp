@@ -25,8 +25,11 @@ bool ServiceServer::start(std::string& error) {
   server_->set_write_timeout(config_.write_timeout_s, 0);
   server_->set_keep_alive_timeout(5);
   server_->set_keep_alive_max_count(100);
-  add_routes(*server_, operations_);
-  add_refusals_and_log(*server_);
+  // An answer leaves in several writes (headers, body); without this the later ones wait for
+  // the client's delayed acknowledgement of the first, some 40 ms per call.
+  server_->set_tcp_nodelay(true);
+  add_routes(*server_, operations_, config_.trusted_proxies);
+  add_refusals_and_log(*server_, config_.trusted_proxies);
   if (config_.port == 0) {
     port_ = server_->bind_to_any_port(config_.listen_address);
   } else if (server_->bind_to_port(config_.listen_address, static_cast<int>(config_.port))) {
