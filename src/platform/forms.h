@@ -30,6 +30,7 @@ enum class ControlKind {
   drop_down_list,  // a combo box whose items can only be chosen
   progress_bar,    // positions 0-100
   text_box,        // multi-line, read-only, scrolls vertically
+  list_box,        // a list of items, one chosen by a click or Up/Down; scrolls vertically
 };
 
 // A font by family and height. height < 0: the characters' pixel height (-12 is 9 points on
@@ -102,7 +103,8 @@ class Form {
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
-  // Handlers; set them before load(). A click handler belongs to a button (push or link).
+  // Handlers; set them before load(). A click handler belongs to a button (push or link), or to
+  // a list box, where it runs when the user chooses another item (not when the program does).
   void on_create(std::function<void()> handler);
   void on_click(std::string_view control, std::function<void()> handler);
   void on_timer(std::string_view timer, std::function<void()> handler);
@@ -128,7 +130,7 @@ class Form {
   bool is_visible() const;
 
   // Controls. text: caption of labels and buttons, content of edits and text boxes, the
-  // chosen item of a drop-down list.
+  // chosen item of a drop-down list or a list box.
   bool set_text(std::string_view control, std::string_view gbk);
   bool append_text(std::string_view control, std::string_view gbk);
   std::string text(std::string_view control) const;
@@ -149,8 +151,8 @@ class Form {
 
   bool set_timer_interval(std::string_view timer, unsigned interval_ms);
 
-  // Clicks a button as a user would: its click handler runs now, unless the button is hidden
-  // or disabled. Answers whether the handler ran.
+  // Clicks a button as a user would, or chooses a list box's selected item as a user would: its
+  // click handler runs now, unless the control is hidden or disabled. Answers whether it ran.
   bool click(std::string_view control);
 
   // Pops up the named menu at the mouse, waits for the choice and runs its handler. Answers

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -361,6 +362,37 @@ TEST_F(FormsTest, EnterInAnEditPressesTheOnlyUsableButtonAndEscCloses) {
     QApplication::sendEvent(edit, &escape);
     EXPECT_TRUE(pump_until([&] { return !form.exists(); }));
   }
+}
+
+// A list box: the program fills and chooses quietly; a user's choice (Up/Down) runs the handler.
+TEST_F(FormsTest, AListBoxTellsOfTheUsersChoiceOnly) {
+  forms::FormLayout layout = sample_layout();
+  layout.controls.push_back({"queue", ControlKind::list_box, 8, 170, 200, 80, "", {g("第一"), g("第二")}});
+  forms::Form form(layout);
+  int choices = 0;
+  form.on_click("queue", [&] { ++choices; });
+  ASSERT_TRUE(form.load());
+  EXPECT_EQ(form.items("queue"), (std::vector<std::string>{g("第一"), g("第二")}));
+  EXPECT_EQ(form.selected("queue"), -1);
+  EXPECT_EQ(form.text("queue"), "");
+  ASSERT_TRUE(form.set_items("queue", {g("甲"), g("乙"), g("丙")}));
+  EXPECT_TRUE(form.select("queue", 0));
+  EXPECT_TRUE(form.set_text("queue", g("丙")));
+  EXPECT_EQ(form.selected("queue"), 2);
+  EXPECT_EQ(form.text("queue"), g("丙"));
+  EXPECT_FALSE(form.select("queue", 3));
+  EXPECT_FALSE(form.set_text("queue", g("丁")));
+  EXPECT_FALSE(form.append_text("queue", g("丁")));
+  window::pump();
+  EXPECT_EQ(choices, 0);
+
+  auto* list = widget_of<QListWidget>(form, QString());
+  ASSERT_NE(list, nullptr);
+  list->setFocus();
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QApplication::sendEvent(list, &up);
+  EXPECT_TRUE(pump_until([&] { return choices == 1; }));
+  EXPECT_EQ(form.text("queue"), g("乙"));
 }
 
 TEST_F(FormsTest, MessageBoxesAreRecordedWithTitleTextAndIcon) {

@@ -162,6 +162,35 @@ TEST_F(Win32Forms, MenuEndsThePressThatOpenedIt) {
 // The keys of a dialog on a form's system controls: the first control has the keyboard once the
 // form shows, Tab moves it, Enter in an edit presses the only usable button (not
 // when there are two), Esc closes the form.
+// A list box: the program fills and chooses quietly; a user's choice (Up/Down) runs the handler.
+TEST_F(Win32Forms, AListBoxTellsOfTheUsersChoiceOnly) {
+  forms::FormLayout l = layout();
+  l.controls.push_back({"queue", ControlKind::list_box, 10, 120, 200, 60, "", {utf8_to_gbk("第一")}});
+  forms::Form form(l);
+  int choices = 0;
+  form.on_click("queue", [&] { ++choices; });
+  ASSERT_TRUE(form.load());
+  EXPECT_EQ(form.items("queue"), std::vector<std::string>{utf8_to_gbk("第一")});
+  EXPECT_EQ(form.selected("queue"), -1);
+  ASSERT_TRUE(form.set_items("queue", {utf8_to_gbk("甲"), utf8_to_gbk("乙"), utf8_to_gbk("丙")}));
+  EXPECT_TRUE(form.select("queue", 0));
+  EXPECT_TRUE(form.set_text("queue", utf8_to_gbk("丙")));
+  EXPECT_EQ(form.selected("queue"), 2);
+  EXPECT_EQ(form.text("queue"), utf8_to_gbk("丙"));
+  EXPECT_FALSE(form.select("queue", 3));
+  EXPECT_FALSE(form.set_text("queue", utf8_to_gbk("丁")));
+  platform::window::pump();
+  EXPECT_EQ(choices, 0);
+
+  HWND list = FindWindowExW(reinterpret_cast<HWND>(form.handle()), nullptr, L"ListBox", nullptr);
+  ASSERT_NE(list, nullptr);
+  SetFocus(list);
+  SendMessageW(list, WM_KEYDOWN, VK_UP, 1);
+  platform::window::pump();
+  EXPECT_EQ(choices, 1);
+  EXPECT_EQ(form.text("queue"), utf8_to_gbk("乙"));
+}
+
 TEST_F(Win32Forms, DialogKeysMoveTheFocusPressTheOnlyButtonAndClose) {
   namespace window = platform::window;
   for (const bool second_button : {false, true}) {

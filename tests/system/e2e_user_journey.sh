@@ -6,6 +6,7 @@
 # the database must hold exactly what they leave.
 #
 #   e2e_user_journey.sh [--browse-only] [--wine PREFIX] [--service SERVICE CERT_DIR SERVICE_PORT]
+#                       [--review REVIEW_PROGRAM]
 #                       PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR
 #
 # The arguments are the build's compiled-in deployment values; screenshots of every step and
@@ -15,7 +16,10 @@
 # journey with a program built for the community service: the service program SERVICE serves
 # it on 127.0.0.1:SERVICE_PORT with the certificate of CERT_DIR (scripts/service certificate)
 # over the journey's database, with an account of its own; passwords are then stored hashed,
-# and "the server goes away" is the database behind the service.
+# and "the server goes away" is the database behind the service. --review has the demo
+# reviewer decide the member's submissions in the reviewers' desktop program REVIEW_PROGRAM:
+# the first is approved (the member's client then lists it first in its category and the
+# member's row holds the reward), a second one is rejected with a reason.
 #
 # Runs in private network and mount namespaces when it can (its own 127.0.0.1 and /tmp, so the
 # compiled-in ports, the server's socket and the display are free). Exit 77 (skipped) only
@@ -24,16 +28,17 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 original_args=("$@")
-browse_only=0 wine_prefix= service=
+browse_only=0 wine_prefix= service= review_program=
 while [ $# -gt 0 ]; do
   case "$1" in
     --browse-only) browse_only=1; shift ;;
     --wine) wine_prefix=$(realpath "$2"); shift 2 ;;
     --service) service=$(realpath "$2") service_certificates=$(realpath "$3") service_port=$4; shift 4 ;;
+    --review) review_program=$(realpath "$2"); shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -eq 7 ] || { echo "usage: $0 [--browse-only] [--wine PREFIX] [--service SERVICE CERT_DIR SERVICE_PORT] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR" >&2; exit 2; }
+[ $# -eq 7 ] || { echo "usage: $0 [--browse-only] [--wine PREFIX] [--service SERVICE CERT_DIR SERVICE_PORT] [--review REVIEW_PROGRAM] PROGRAM DB_PORT DB_USER DB_PASSWORD SITE_ID IP_PAGE_URL ARTIFACT_DIR" >&2; exit 2; }
 program=$(realpath "$1") port=$2 db_user=$3 db_password=$4 site_id=$5 ip_page_url=$6
 artifacts=$(realpath -m "$7")
 
@@ -428,23 +433,87 @@ expect "the sender after the transfer" "$(sql "SELECT Quenbo币,回执消息 FRO
 echo "ok: transfer confirmed"
 
 # ---- Submission ----
+submit_resource() {  # submit_resource TITLE DESCRIPTION ADDRESS NAME: from the member panel
+  click "$main" 190 380
+  submit=$(new_window "$known") || fail "投稿 opened no submission window"
+  sleep 0.5
+  captioned "$submit"
+  known_submit=$(visible_windows)
+  type_into "$submit" 156 28 "$1"
+  type_into "$submit" 156 60 "$2"
+  type_into "$submit" 156 92 "$3"
+  shot "$4-filled"
+  click "$submit" 304 92
+  answer_message_box "$known_submit" "$4-sent"
+  wait_for 10 window_gone "$submit" || fail "the submission window stayed after submitting"
+  sleep 0.5
+  shot "after-$4"
+  program_alive
+}
 title="E2E journey title" description="A resource submitted by the end-to-end test" address="https://example.org/e2e-journey"
-click "$main" 190 380
-submit=$(new_window "$known") || fail "投稿 opened no submission window"
-sleep 0.5
-captioned "$submit"
-known_submit=$(visible_windows)
-type_into "$submit" 156 28 "$title"
-type_into "$submit" 156 60 "$description"
-type_into "$submit" 156 92 "$address"
-shot "submit-filled"
-click "$submit" 304 92
-answer_message_box "$known_submit" "submitted"
-wait_for 10 window_gone "$submit" || fail "the submission window stayed after submitting"
-sleep 0.5
-shot "after-submit"
-program_alive
+submit_resource "$title" "$description" "$address" submit
 echo "ok: submission confirmed"
+
+# ---- The reviewer decides in the reviewers' program: approval, then a second submission's rejection ----
+if [ -n "$review_program" ]; then
+  member_client=$client  # the window helpers look at $client's windows: the reviewer's for a while
+  QUENBO_REVIEW_SERVER=127.0.0.1 QUENBO_REVIEW_PORT=$port QUENBO_REVIEW_ACCOUNT=reviewer \
+    "$review_program" >"$artifacts/review-program.log" 2>&1 &
+  reviewer=$!
+  started+=($reviewer)
+  client=$reviewer
+  wait_for 30 main_window_shown || fail "no sign-in window of the review program"
+  sign_in=$(visible_windows | head -n 1)
+  sleep 0.5
+  type_into "$sign_in" 184 94 review2024
+  shot "review-sign-in"
+  xdotool key Return
+  wait_for 10 window_gone "$sign_in" || fail "the sign-in window stayed"
+  review_window=$(new_window "") || fail "no review window after signing in"
+  sleep 1
+  known_review=$(visible_windows)
+  # The two programs' windows overlap: the one in use is raised first.
+  decide() {  # decide BUTTON_X NAME [REASON]: the newest submission (last in the queue)
+    xdotool windowraise "$review_window" && sleep 0.3
+    click "$review_window" 150 120
+    xdotool key End
+    sleep 0.5
+    [ -z "${3:-}" ] || type_into "$review_window" 596 246 "$3"
+    shot "review-$2"
+    click "$review_window" "$1" 306
+    answer_message_box "$known_review" "review-$2-told"
+  }
+  decide 420 approved
+  expect "the approved submission" "$(sql "SELECT 审核状态 FROM 投稿审核 WHERE ID='$account'")" "已通过"
+  client=$member_client
+
+  # The member's client lists the resource first in its category, and his panel the reward.
+  xdotool windowraise "$main" && sleep 0.5
+  before=$(rows_hash)
+  click "$main" 38 70
+  wait_rows_settled "$before" || fail "编程源码 did not change the list"
+  copy_first_row_address "approved-listed"
+  [ "$(clipboard)" = "$address" ] || fail "the approved resource is not first in 编程源码: '$(clipboard)'"
+  before=$(rows_hash)
+  click "$main" 306 70
+  wait_rows_settled "$before" || fail "个人中心 did not show the member panel again"
+  shot "member-panel-after-approval"
+  echo "ok: the approved submission tops 编程源码 in the member's client"
+
+  rejected_title="E2E second title"
+  submit_resource "$rejected_title" "$description" "https://example.org/e2e-second" second-submit
+  client=$reviewer
+  program_alive
+  xdotool windowraise "$review_window" && sleep 0.3
+  click "$review_window" 268 20  # 刷新
+  sleep 1
+  decide 528 rejected "link is dead"
+  client=$member_client
+  xdotool windowraise "$main" && sleep 0.5
+  expect "the rejected submission" \
+    "$(sql "SELECT 审核状态 FROM 投稿审核 WHERE ID='$account' AND 标题='$rejected_title'")" "未通过"
+  echo "ok: the reviewer approved one submission and rejected another"
+fi
 
 # ---- The server goes away: a category click says so and lists nothing ----
 "$root/scripts/db" stop --dir "$db_dir"
@@ -469,9 +538,17 @@ program_alive
 echo "ok: with the server back, 精品资源 lists its rows again"
 
 # ---- The database holds exactly what the journey leaves ----
+# The review's decisions: the reward of 5 and one more 投稿量, the rejection's receipt last.
+if [ -n "$review_program" ]; then
+  member_after="5${tab}1${tab}正常${tab}您的投稿《$rejected_title》未通过审核，原因：link is dead${tab}0"
+  reviewed_coins=5
+else
+  member_after="0${tab}0${tab}正常${tab}你有一条投稿正在审核中，请耐心等待！${tab}1"
+  reviewed_coins=0
+fi
 expect "the new member's row" \
   "$(sql "SELECT 账号,$password_column,Quenbo币,投稿量,帐号状态,回执消息,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='$account'")" \
-  "$account${tab}$(stored_password "$password")${tab}0${tab}0${tab}正常${tab}你有一条投稿正在审核中，请耐心等待！${tab}1${tab}$account"
+  "$account${tab}$(stored_password "$password")${tab}${member_after}${tab}$account"
 expect "the recipient's row" \
   "$(sql "SELECT 账号,密码,投稿量,帐号状态,正在审核的资源,ID FROM Quenbo登录验证 WHERE 账号='demouser'")" "$demo_before"
 expect "the recipient's coins and receipt" "$(sql "SELECT Quenbo币,回执消息 FROM Quenbo登录验证 WHERE 账号='demouser'")" \
@@ -479,16 +556,25 @@ expect "the recipient's coins and receipt" "$(sql "SELECT Quenbo币,回执消息
 expect "the other members" "$(sql "SELECT * FROM Quenbo登录验证 WHERE 账号 NOT IN ('demouser','$account') ORDER BY 账号")" \
   "$members_before"
 # Registration gives 2 coins; the transfer's fee of 1 leaves the community.
-expect "the community's coins" "$(sql "SELECT SUM(Quenbo币) FROM Quenbo登录验证")" "$((total_before + 2 - 1))"
+expect "the community's coins" "$(sql "SELECT SUM(Quenbo币) FROM Quenbo登录验证")" "$((total_before + 2 - 1 + reviewed_coins))"
 expect "the other review receipts" "$(sql "SELECT * FROM 审核回执 WHERE ID<>'$account' ORDER BY 序号")" \
   "$receipts_before"
-expect "the welcome receipt" "$(sql "SELECT ID,回执消息 FROM 审核回执 WHERE ID='$account'")" \
-  "$account${tab}快去分享资源赚Quenbo币下载资源吧！"
+receipts="$account${tab}快去分享资源赚Quenbo币下载资源吧！"
+submissions="$account${tab}$title${tab}$description${tab}$address${tab}审核中${tab}编程源码"
+if [ -n "$review_program" ]; then
+  receipts+=$'\n'"$account${tab}您的投稿《$title》已通过审核，奖励5个Quenbo币"
+  receipts+=$'\n'"$account${tab}您的投稿《$rejected_title》未通过审核，原因：link is dead"
+  submissions="${submissions/审核中/已通过}"
+  submissions+=$'\n'"$account${tab}$rejected_title${tab}$description${tab}https://example.org/e2e-second${tab}未通过${tab}编程源码"
+  expect "the approved resource" "$(sql "SELECT ID,标题,说明,地址 FROM 编程源码 WHERE ID='$account'")" \
+    "$account${tab}$title${tab}$description${tab}$address"
+fi
+expect "the member's receipts" "$(sql "SELECT ID,回执消息 FROM 审核回执 WHERE ID='$account' ORDER BY 序号")" "$receipts"
 expect "the submissions before" "$(sql "SELECT * FROM 投稿审核 WHERE ID<>'$account' ORDER BY 序号")" "$submissions_before"
-expect "the submission" \
-  "$(sql "SELECT ID,标题,说明,地址,审核状态,分类 FROM 投稿审核 WHERE ID='$account'")" \
-  "$account${tab}$title${tab}$description${tab}$address${tab}审核中${tab}编程源码"
+expect "the member's submissions" \
+  "$(sql "SELECT ID,标题,说明,地址,审核状态,分类 FROM 投稿审核 WHERE ID='$account' ORDER BY 序号")" "$submissions"
 expect "the resource tables" \
-  "$(for t in 编程源码 软件辅助 活动线报 精品资源; do sql "SELECT * FROM \`$t\` ORDER BY 序号"; done)" "$resources_before"
+  "$(for t in 编程源码 软件辅助 活动线报 精品资源; do sql "SELECT * FROM \`$t\` WHERE ID<>'$account' ORDER BY 序号"; done)" \
+  "$resources_before"
 echo "ok: the database holds exactly the journey's changes"
 echo "PASS: screenshots in $artifacts"

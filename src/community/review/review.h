@@ -40,6 +40,9 @@ struct SubmissionDetails {
 // The warning a reviewer sees about a submission's address; empty when there is none.
 std::string duplicate_warning(const SubmissionDetails& submission);
 
+// How long a submission has waited: "3天2小时", "2小时5分钟", "7分钟".
+std::string waiting_time_text(std::int64_t seconds);
+
 // The queue: waiting submissions, oldest first.
 struct QueueResult {
   bool listed = false;  // false: `failure` says why

@@ -69,6 +69,15 @@ std::string duplicate_warning(const SubmissionDetails& submission) {
   return warning;
 }
 
+std::string waiting_time_text(std::int64_t seconds) {
+  const std::int64_t minutes = seconds < 0 ? 0 : seconds / 60;
+  const std::int64_t hours = minutes / 60;
+  const std::int64_t days = hours / 24;
+  if (days > 0) return int_to_text(days) + "天" + int_to_text(hours % 24) + "小时";
+  if (hours > 0) return int_to_text(hours) + "小时" + int_to_text(minutes % 60) + "分钟";
+  return int_to_text(minutes) + "分钟";
+}
+
 QueueResult list_waiting_submissions(Connection* connection) {
   QueueResult result;
   if (!db_execute(connection, review_sql::waiting_select())) {

@@ -306,7 +306,7 @@ bool Form::click(std::string_view control) {
   std::function<void()> handler;
   run_on_ui_thread([&] {
     FormControl* target = state_->control(control);
-    if (target == nullptr || !target->is_button() || !target->is_visible() || !target->is_enabled()) return;
+    if (target == nullptr || !target->answers_clicks() || !target->is_visible() || !target->is_enabled()) return;
     auto found = state_->on_click.find(control);
     if (found != state_->on_click.end()) handler = found->second;
   });

@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -62,6 +64,11 @@ FormControl::FormControl(const ControlLayout& layout, QWidget* parent, const Fon
     QObject::connect(
         button, &QPushButton::clicked, button, [on_click] { on_click(); }, Qt::QueuedConnection);
   }
+  if (auto* list = qobject_cast<QListWidget*>(widget); list != nullptr && on_click) {
+    // The program's own choices block the signal (select, set_items): only the user's run it.
+    QObject::connect(
+        list, &QListWidget::currentRowChanged, list, [on_click] { on_click(); }, Qt::QueuedConnection);
+  }
 }
 
 QWidget* FormControl::make_widget(const ControlLayout& layout, QWidget* parent) {
@@ -95,6 +102,13 @@ QWidget* FormControl::make_widget(const ControlLayout& layout, QWidget* parent) 
       bar->setTextVisible(false);
       return bar;
     }
+    case ControlKind::list_box: {
+      auto* list = new QListWidget(parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      for (const std::string& item : layout.items) list->addItem(to_qstring(item));
+      return list;
+    }
     case ControlKind::text_box: {
       auto* box = new QPlainTextEdit(display_text(layout.text), parent);
       box->setReadOnly(true);
@@ -124,6 +138,10 @@ bool FormControl::set_text(std::string_view gbk) {
     const int index = list->findText(to_qstring(gbk), Qt::MatchExactly);
     if (index < 0) return false;
     list->setCurrentIndex(index);
+  } else if (auto* items = qobject_cast<QListWidget*>(widget)) {
+    const QList<QListWidgetItem*> found = items->findItems(to_qstring(gbk), Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    return select(items->row(found.front()));
   } else {
     return false;
   }
@@ -150,7 +168,8 @@ void FormControl::fit_label_text() {
 }
 
 bool FormControl::append_text(std::string_view gbk) {
-  if (kind_ == ControlKind::drop_down_list || kind_ == ControlKind::progress_bar) return false;
+  if (kind_ == ControlKind::drop_down_list || kind_ == ControlKind::list_box || kind_ == ControlKind::progress_bar)
+    return false;
   return set_text(text() + std::string(gbk));
 }
 
@@ -162,10 +181,19 @@ std::string FormControl::text() const {
   if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return crlf_text(box->toPlainText());
   if (auto* list = qobject_cast<QComboBox*>(widget))
     return list->currentIndex() < 0 ? std::string() : to_gbk(list->currentText());
+  if (auto* list = qobject_cast<QListWidget*>(widget))
+    return list->currentItem() == nullptr ? std::string() : to_gbk(list->currentItem()->text());
   return {};
 }
 
 bool FormControl::set_items(const std::vector<std::string>& gbk_items) {
+  if (auto* items = qobject_cast<QListWidget*>(widget_.data())) {
+    const QSignalBlocker quiet(items);
+    items->clear();
+    for (const std::string& item : gbk_items) items->addItem(to_qstring(item));
+    items->setCurrentRow(-1);
+    return true;
+  }
   auto* list = qobject_cast<QComboBox*>(widget_.data());
   if (list == nullptr) return false;
   list->clear();
@@ -178,11 +206,20 @@ std::vector<std::string> FormControl::items() const {
   std::vector<std::string> result;
   if (auto* list = qobject_cast<QComboBox*>(widget_.data())) {
     for (int i = 0; i < list->count(); ++i) result.push_back(to_gbk(list->itemText(i)));
+  } else if (auto* items = qobject_cast<QListWidget*>(widget_.data())) {
+    for (int i = 0; i < items->count(); ++i) result.push_back(to_gbk(items->item(i)->text()));
   }
   return result;
 }
 
 bool FormControl::select(int index) {
+  if (auto* items = qobject_cast<QListWidget*>(widget_.data())) {
+    if (index < -1 || index >= items->count()) return false;
+    const QSignalBlocker quiet(items);
+    items->setCurrentRow(index);
+    if (index >= 0) items->scrollToItem(items->item(index));
+    return true;
+  }
   auto* list = qobject_cast<QComboBox*>(widget_.data());
   if (list == nullptr || index < -1 || index >= list->count()) return false;
   list->setCurrentIndex(index);
@@ -190,6 +227,7 @@ bool FormControl::select(int index) {
 }
 
 int FormControl::selected() const {
+  if (auto* items = qobject_cast<QListWidget*>(widget_.data())) return items->currentRow();
   auto* list = qobject_cast<QComboBox*>(widget_.data());
   return list == nullptr ? -1 : list->currentIndex();
 }

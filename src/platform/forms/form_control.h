@@ -26,6 +26,8 @@ class FormControl {
   bool alive() const { return !widget_.isNull(); }
   QWidget* widget() const { return widget_.data(); }
   bool is_button() const { return kind_ == ControlKind::push_button || kind_ == ControlKind::link_button; }
+  // Buttons and list boxes run a click handler.
+  bool answers_clicks() const { return is_button() || kind_ == ControlKind::list_box; }
 
   bool set_text(std::string_view gbk);
   bool append_text(std::string_view gbk);

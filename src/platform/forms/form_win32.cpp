@@ -34,6 +34,16 @@ std::string gbk_of(HWND control) {
   return text::utf16_to_gbk(std::u16string(text.begin(), text.end()));
 }
 
+// The item at `index` of a list box.
+std::string list_item(HWND list, LRESULT index) {
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0);
+  if (length == LB_ERR) return {};
+  std::wstring item(std::size_t(length) + 1, L'\0');
+  SendMessageW(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(item.data()));
+  item.resize(std::size_t(length));
+  return text::utf16_to_gbk(std::u16string(item.begin(), item.end()));
+}
+
 // Posted to the form when an edit refused a change: the message box comes once the input at
 // hand is handled.
 constexpr UINT kTellRefusedInput = WM_APP + 0x3F20;
@@ -58,6 +68,8 @@ struct Control {
   HWND hwnd = nullptr;
   HFONT font = nullptr;
   bool is_button() const { return layout.kind == ControlKind::push_button || layout.kind == ControlKind::link_button; }
+  // Buttons and list boxes run a click handler.
+  bool answers_clicks() const { return is_button() || layout.kind == ControlKind::list_box; }
 };
 
 HWND create_control(const ControlLayout& layout, HWND parent, int id) {
@@ -86,6 +98,11 @@ HWND create_control(const ControlLayout& layout, HWND parent, int id) {
       style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
       break;
     case ControlKind::progress_bar: system_class = PROGRESS_CLASSW; break;
+    case ControlKind::list_box:
+      system_class = L"LISTBOX";
+      style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
+      ex_style = WS_EX_CLIENTEDGE;
+      break;
     case ControlKind::text_box:
       system_class = L"EDIT";
       style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
@@ -137,7 +154,7 @@ void run_handler(const std::function<void()>& handler) {
 }
 
 void run_click(State& state, std::size_t index) {
-  if (index >= state.controls.size() || !state.controls[index].is_button()) return;
+  if (index >= state.controls.size() || !state.controls[index].answers_clicks()) return;
   auto found = state.on_click.find(state.controls[index].layout.name);
   if (found != state.on_click.end()) run_handler(found->second);
 }
@@ -283,6 +300,12 @@ window::result form_procedure(const std::weak_ptr<State>& weak, window::handle h
       run_click(*state, static_cast<std::size_t>(LOWORD(w)) - kFirstControlId);
       return 0;
     }
+    // A list box tells of the user's choice only (LB_SETCURSEL sends nothing); the code is
+    // shared with other controls' notifications, so the kind decides.
+    if (message == WM_COMMAND && HIWORD(w) == LBN_SELCHANGE && has_class(reinterpret_cast<HWND>(l), L"ListBox")) {
+      run_click(*state, static_cast<std::size_t>(LOWORD(w)) - kFirstControlId);
+      return 0;
+    }
     if (message == WM_CTLCOLORSTATIC) {
       // Link-style buttons are blue; every static control sits on the dialog's background.
       HDC dc = reinterpret_cast<HDC>(w);
@@ -369,9 +392,10 @@ bool create_form_window(const std::shared_ptr<State>& state, bool visible) {
     Control control{layout, create_control(layout, hwnd_of(h), kFirstControlId + static_cast<int>(i)), nullptr};
     control.font = make_font(layout.font, state->layout.font);
     SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
-    if (layout.kind == ControlKind::drop_down_list) {
+    if (layout.kind == ControlKind::drop_down_list || layout.kind == ControlKind::list_box) {
+      const UINT add = layout.kind == ControlKind::list_box ? LB_ADDSTRING : CB_ADDSTRING;
       for (const std::string& item : layout.items)
-        SendMessageW(control.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
+        SendMessageW(control.hwnd, add, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
     }
     if (layout.kind != ControlKind::label && layout.kind != ControlKind::link_button &&
         layout.kind != ControlKind::progress_bar) {
@@ -472,6 +496,11 @@ bool Form::set_text(std::string_view control, std::string_view gbk) {
           SendMessageW(c.hwnd, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(wide(gbk).c_str()));
       return SendMessageW(c.hwnd, CB_SETCURSEL, index == CB_ERR ? WPARAM(-1) : WPARAM(index), 0) != CB_ERR;
     }
+    if (c.layout.kind == ControlKind::list_box) {
+      const LRESULT index =
+          SendMessageW(c.hwnd, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(wide(gbk).c_str()));
+      return index != LB_ERR && SendMessageW(c.hwnd, LB_SETCURSEL, WPARAM(index), 0) != LB_ERR;
+    }
     return SetWindowTextW(c.hwnd, wide(gbk).c_str()) != 0;
   });
 }
@@ -486,15 +515,20 @@ bool Form::append_text(std::string_view control, std::string_view gbk) {
 }
 
 std::string Form::text(std::string_view control) const {
-  return on_control(state_, control, std::string(), [&](Control& c) { return gbk_of(c.hwnd); });
+  return on_control(state_, control, std::string(), [&](Control& c) {
+    if (c.layout.kind != ControlKind::list_box) return gbk_of(c.hwnd);
+    const LRESULT index = SendMessageW(c.hwnd, LB_GETCURSEL, 0, 0);
+    return index == LB_ERR ? std::string() : list_item(c.hwnd, index);
+  });
 }
 
 bool Form::set_items(std::string_view control, const std::vector<std::string>& gbk_items) {
   return on_control(state_, control, false, [&](Control& c) {
-    if (c.layout.kind != ControlKind::drop_down_list) return false;
-    SendMessageW(c.hwnd, CB_RESETCONTENT, 0, 0);
+    const bool list_box = c.layout.kind == ControlKind::list_box;
+    if (c.layout.kind != ControlKind::drop_down_list && !list_box) return false;
+    SendMessageW(c.hwnd, list_box ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0);
     for (const std::string& item : gbk_items)
-      SendMessageW(c.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
+      SendMessageW(c.hwnd, list_box ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
     return true;
   });
 }
@@ -502,6 +536,11 @@ bool Form::set_items(std::string_view control, const std::vector<std::string>& g
 std::vector<std::string> Form::items(std::string_view control) const {
   return on_control(state_, control, std::vector<std::string>(), [&](Control& c) {
     std::vector<std::string> out;
+    if (c.layout.kind == ControlKind::list_box) {
+      const LRESULT count = SendMessageW(c.hwnd, LB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; i < count; ++i) out.push_back(list_item(c.hwnd, i));
+      return out;
+    }
     const LRESULT count = SendMessageW(c.hwnd, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
       std::wstring item(std::size_t(SendMessageW(c.hwnd, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
@@ -514,12 +553,19 @@ std::vector<std::string> Form::items(std::string_view control) const {
 
 bool Form::select(std::string_view control, int index) {
   return on_control(state_, control, false, [&](Control& c) {
+    if (c.layout.kind == ControlKind::list_box) {
+      const LRESULT count = SendMessageW(c.hwnd, LB_GETCOUNT, 0, 0);
+      if (index < -1 || index >= count) return false;
+      SendMessageW(c.hwnd, LB_SETCURSEL, WPARAM(index), 0);  // -1 clears, and answers LB_ERR for it
+      return true;
+    }
     return c.layout.kind == ControlKind::drop_down_list && SendMessageW(c.hwnd, CB_SETCURSEL, index, 0) != CB_ERR;
   });
 }
 
 int Form::selected(std::string_view control) const {
   return on_control(state_, control, -1, [&](Control& c) {
+    if (c.layout.kind == ControlKind::list_box) return static_cast<int>(SendMessageW(c.hwnd, LB_GETCURSEL, 0, 0));
     return c.layout.kind == ControlKind::drop_down_list ? static_cast<int>(SendMessageW(c.hwnd, CB_GETCURSEL, 0, 0))
                                                         : -1;
   });
@@ -594,7 +640,7 @@ bool Form::click(std::string_view control) {
   std::function<void()> handler;
   application::run_on_ui_thread([&] {
     Control* c = state_->control(control);
-    if (c == nullptr || !c->is_button() || !shown_itself(c->hwnd) || !IsWindowEnabled(c->hwnd)) return;
+    if (c == nullptr || !c->answers_clicks() || !shown_itself(c->hwnd) || !IsWindowEnabled(c->hwnd)) return;
     auto found = state_->on_click.find(c->layout.name);
     if (found == state_->on_click.end()) return;
     handler = found->second;

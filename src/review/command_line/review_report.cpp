@@ -23,7 +23,7 @@ std::string submission_block(const SubmissionDetails& s) {
     text.append("（账号已不存在）");
   }
   text.append("  提交于 ").append(s.submitted_at);
-  if (s.state == community::review_sql::kWaiting) text.append("（已等待 ").append(age_text(s.age_seconds)).append("）");
+  if (s.state == community::review_sql::kWaiting) text.append("（已等待 ").append(community::waiting_time_text(s.age_seconds)).append("）");
   text.append("\n");
   text.append("    说明：").append(s.description).append("\n");
   text.append("    地址：").append(s.address).append("\n");
@@ -59,15 +59,6 @@ std::string earlier_json(const std::optional<community::EarlierDecision>& earlie
 }
 
 }  // namespace
-
-std::string age_text(std::int64_t seconds) {
-  const std::int64_t minutes = seconds < 0 ? 0 : seconds / 60;
-  const std::int64_t hours = minutes / 60;
-  const std::int64_t days = hours / 24;
-  if (days > 0) return number_text(days) + "天" + number_text(hours % 24) + "小时";
-  if (hours > 0) return number_text(hours) + "小时" + number_text(minutes % 60) + "分钟";
-  return number_text(minutes) + "分钟";
-}
 
 std::string queue_text(const community::QueueResult& queue) {
   std::string text = "等待审核：" + number_text(static_cast<std::int64_t>(queue.submissions.size())) + "\n";

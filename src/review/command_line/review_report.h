@@ -8,9 +8,6 @@
 
 namespace review {
 
-// How long a submission has waited: "3天2小时", "2小时5分钟", "7分钟".
-std::string age_text(std::int64_t seconds);
-
 std::string queue_text(const community::QueueResult& queue);
 std::string queue_json(const community::QueueResult& queue);
 
