@@ -15,6 +15,7 @@ struct DatabaseAddress {
   std::string password;
   std::string database;
   unsigned port = 0;  // 0: the client library's default
+  std::string server_ca_pem = {};  // the authority the servers' certificates chain to; empty: no TLS
 };
 
 // The values this build was configured with (cmake/Deployment.cmake).

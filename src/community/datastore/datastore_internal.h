@@ -42,6 +42,7 @@ struct ConnectAddress {
   std::string user;
   std::string password;
   std::string database;
+  std::string server_ca_pem = {};  // empty: plain connections; else TLS checked against this authority
 };
 
 // How long one statement of the client waits for a row another session has locked before the
@@ -82,6 +83,10 @@ bool prepare_session(Connection* connection);
 // transaction's time. False, with db_last_error 1205, when that time is up or the setting was
 // refused; the statement must then not be sent.
 bool fit_lock_wait(Connection* connection);
+
+// A file holding the authority's PEM text, for the library, which reads authorities from files
+// only: written once per process and text, removed at exit. Empty when it could not be written.
+std::string server_ca_file(std::string_view pem);
 
 // Runs a blocking library call through the installed runner (directly without one).
 void run_blocking(const BlockingCall& call);
