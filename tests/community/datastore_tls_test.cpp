@@ -112,8 +112,8 @@ TEST_F(DataStoreTls, OnlyTheServerTheAuthoritySignedIsReachedAndNeverInPlainText
                                   : c.authority == Authority::other ? other_authority()
                                                                     : std::string();
     ConnectionPtr connection = connect(address(host, to, authority));
-    ASSERT_EQ(connection != nullptr, c.connects);
-    if (!connection) continue;
+    EXPECT_EQ(connection != nullptr, c.connects);
+    if (!connection || !c.connects) continue;
     if (c.authority == Authority::none) {
       EXPECT_EQ(cipher(connection.get()), "");
     } else {
