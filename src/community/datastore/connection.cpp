@@ -4,6 +4,7 @@
 #include <errmsg.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -110,14 +111,13 @@ MYSQL* detached_gbk_handle() {
 }
 
 // Makes the handle speak TLS only, with the server's certificate checked against the authority
-// and the host name it was reached by: a server that offers no TLS (or a man in the middle who
-// hides it), and one whose certificate another authority signed, are refused, never used in
-// plain text. False when the authority cannot be handed to the library.
-bool require_tls(MYSQL* mysql, std::string_view authority_pem) {
-  const std::string authority_file = server_ca_file(authority_pem);
-  if (authority_file.empty()) return false;
+// (read from its file when connecting) and the host name it was reached by: a server that offers
+// no TLS (or a man in the middle who hides it), and one whose certificate another authority
+// signed, are refused, never used in plain text. False when the authority has no file.
+bool require_tls(MYSQL* mysql, const AuthorityFile& authority) {
+  if (authority.path().empty()) return false;
   const my_bool on = 1;
-  return mysql_options(mysql, MYSQL_OPT_SSL_CA, authority_file.c_str()) == 0 &&
+  return mysql_options(mysql, MYSQL_OPT_SSL_CA, authority.path().c_str()) == 0 &&
          mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on) == 0 &&
          mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on) == 0;
 }
@@ -145,7 +145,12 @@ std::shared_ptr<MysqlHandle> open_server(const ConnectAddress& address, const Se
     // A row another session keeps locked holds a statement for seconds, not the server's 50.
     const std::string lock_wait = "SET SESSION innodb_lock_wait_timeout=" + std::to_string(kLockWaitSeconds);
     mysql_options(mysql, MYSQL_INIT_COMMAND, lock_wait.c_str());
-    if (!address.server_ca_pem.empty() && !require_tls(mysql, address.server_ca_pem)) return;
+    // The authority's file lives while the library connects, which is when it reads it.
+    std::optional<AuthorityFile> authority;
+    if (!address.server_ca_pem.empty()) {
+      authority.emplace(address.server_ca_pem);
+      if (!require_tls(mysql, *authority)) return;
+    }
     const char* database = address.database.empty() ? nullptr : address.database.c_str();
     if (mysql_real_connect(mysql, server.host.c_str(), address.user.c_str(), address.password.c_str(), database,
                            server.port, nullptr, 0)) {

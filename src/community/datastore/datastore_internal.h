@@ -84,9 +84,20 @@ bool prepare_session(Connection* connection);
 // refused; the statement must then not be sent.
 bool fit_lock_wait(Connection* connection);
 
-// A file holding the authority's PEM text, for the library, which reads authorities from files
-// only: written once per process and text, removed at exit. Empty when it could not be written.
-std::string server_ca_file(std::string_view pem);
+// The authority's PEM text in a file of its own for as long as the object lives, for the library,
+// which reads authorities from files only (on every connect). The file is new, under a name
+// nobody else's file has, in the temporary directory; path() is empty when none could be written.
+class AuthorityFile {
+ public:
+  explicit AuthorityFile(std::string_view pem);
+  ~AuthorityFile();  // removes the file
+  AuthorityFile(const AuthorityFile&) = delete;
+  AuthorityFile& operator=(const AuthorityFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // Runs a blocking library call through the installed runner (directly without one).
 void run_blocking(const BlockingCall& call);

@@ -1,5 +1,5 @@
 // The authority a connection checks the server's certificate against, as the file the library
-// reads it from.
+// reads it from while it connects.
 #include "datastore_internal.h"
 
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 
 namespace community {
@@ -62,39 +61,12 @@ std::string write_new_file(std::string_view text) {
   return {};
 }
 
-// The files written so far, one per authority text. The table is never destroyed (a static
-// object may open a connection at process exit); its files are removed at exit, after which no
-// file is made any more and a connection that needs one is refused.
-struct AuthorityFiles {
-  std::mutex mutex;
-  std::map<std::string, std::string, std::less<>> paths;
-  bool closed = false;
-};
-AuthorityFiles& authority_files() {
-  static auto* const files = new AuthorityFiles();
-  return *files;
-}
-
-void remove_authority_files() {
-  AuthorityFiles& files = authority_files();
-  std::lock_guard lock(files.mutex);
-  for (const auto& [text, path] : files.paths) std::remove(path.c_str());
-  files.paths.clear();
-  files.closed = true;
-}
-
 }  // namespace
 
-std::string server_ca_file(std::string_view pem) {
-  AuthorityFiles& files = authority_files();
-  std::lock_guard lock(files.mutex);
-  if (files.closed) return {};
-  if (const auto it = files.paths.find(pem); it != files.paths.end()) return it->second;
-  std::string path = write_new_file(pem);
-  if (path.empty()) return {};
-  if (files.paths.empty()) std::atexit(remove_authority_files);
-  files.paths.emplace(std::string(pem), path);
-  return path;
+AuthorityFile::AuthorityFile(std::string_view pem) : path_(write_new_file(pem)) {}
+
+AuthorityFile::~AuthorityFile() {
+  if (!path_.empty()) std::remove(path_.c_str());
 }
 
 }  // namespace community
