@@ -11,8 +11,9 @@ DatabaseAddress deployment_database() {
   // The library's default port is written as 0 so that a standard deployment sends exactly
   // what the library would choose itself.
   unsigned port = deployment::db_port == 3306 ? 0 : deployment::db_port;
-  return {deployment::db_host, deployment::db_user, deployment::db_password, deployment::db_name, port,
-          deployment::db_ca_pem};
+  DatabaseAddress address{deployment::db_host, deployment::db_user, deployment::db_password, deployment::db_name, port};
+  address.server_ca_pem = deployment::db_ca_pem;
+  return address;
 }
 
 std::string hosts_from(std::string_view hosts, std::size_t first) {

@@ -14,7 +14,7 @@ struct DatabaseAddress {
   std::string user;
   std::string password;
   std::string database;
-  unsigned port = 0;  // 0: the client library's default
+  unsigned port = 0;               // 0: the client library's default
   std::string server_ca_pem = {};  // the authority the servers' certificates chain to; empty: no TLS
 };
 

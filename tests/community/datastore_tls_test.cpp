@@ -74,9 +74,9 @@ ScratchDatabase* DataStoreTls::db = nullptr;
 
 enum class Authority { none, project, other };
 enum class Route {
-  direct,       // the server itself
-  hiding_relay, // a man in the middle whose greeting offers no TLS, as a server without it
-  other_name,   // the server under a name its certificate does not carry (127.1 is 127.0.0.1)
+  direct,        // the server itself
+  hiding_relay,  // a man in the middle whose greeting offers no TLS, as a server without it
+  other_name,    // the server under a name its certificate does not carry (127.1 is 127.0.0.1)
 };
 struct TlsCase {
   const char* what;

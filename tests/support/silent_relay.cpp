@@ -53,7 +53,7 @@ bool pass_on(int from, int to, bool silent, bool hide_tls = false) {
 
 struct Pair {
   int client = -1;
-  int server = -1;  // -1: accepted while silent, never connected on
+  int server = -1;        // -1: accepted while silent, never connected on
   bool hide_tls = false;  // the server's greeting, still to come, loses its offer of TLS
 };
 

@@ -59,12 +59,12 @@ class Connection {
   std::string last_statement;
   const std::uint64_t serial;  // tells connections apart in per-thread state
   const ConnectAddress address;
-  std::string session_setup;        // sent first on every reopened session
-  bool lost = false;                // the server went away; reopen before the next statement
-  int transaction_depth = 0;        // inside db_transaction: a lost session is never replaced
-  std::int64_t last_answer_ms = 0;  // when the server last answered
-  std::int64_t next_reopen_ms = 0;  // after a failed reopen, no new try before this
-  std::size_t server = 0;           // index in address.servers of the session's server
+  std::string session_setup;           // sent first on every reopened session
+  bool lost = false;                   // the server went away; reopen before the next statement
+  int transaction_depth = 0;           // inside db_transaction: a lost session is never replaced
+  std::int64_t last_answer_ms = 0;     // when the server last answered
+  std::int64_t next_reopen_ms = 0;     // after a failed reopen, no new try before this
+  std::size_t server = 0;              // index in address.servers of the session's server
   int lock_wait_s = kLockWaitSeconds;  // the session's innodb_lock_wait_timeout
   std::int64_t lock_deadline_ms = 0;   // inside a transaction's body: when its time is up (0: none)
 };
