@@ -11,7 +11,9 @@ DatabaseAddress deployment_database() {
   // The library's default port is written as 0 so that a standard deployment sends exactly
   // what the library would choose itself.
   unsigned port = deployment::db_port == 3306 ? 0 : deployment::db_port;
-  return {deployment::db_host, deployment::db_user, deployment::db_password, deployment::db_name, port};
+  DatabaseAddress address{deployment::db_host, deployment::db_user, deployment::db_password, deployment::db_name, port};
+  address.server_ca_pem = deployment::db_ca_pem;
+  return address;
 }
 
 std::string hosts_from(std::string_view hosts, std::size_t first) {
@@ -40,7 +42,8 @@ std::string hosts_from(std::string_view hosts, std::size_t first) {
 ConnectionPtr connect(const DatabaseAddress& address) {
   std::random_device seed;
   const std::size_t first = std::uniform_int_distribution<std::size_t>(0, 1023)(seed);
-  return db_connect(hosts_from(address.host, first), address.user, address.password, address.database, address.port);
+  return db_connect(hosts_from(address.host, first), address.user, address.password, address.database, address.port,
+                    address.server_ca_pem);
 }
 
 }  // namespace community

@@ -14,7 +14,8 @@ struct DatabaseAddress {
   std::string user;
   std::string password;
   std::string database;
-  unsigned port = 0;  // 0: the client library's default
+  unsigned port = 0;               // 0: the client library's default
+  std::string server_ca_pem = {};  // the authority the servers' certificates chain to; empty: no TLS
 };
 
 // The values this build was configured with (cmake/Deployment.cmake).

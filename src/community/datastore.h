@@ -35,8 +35,12 @@ using RecordSetPtr = std::unique_ptr<RecordSet, RecordSetDeleter>;
 // separated by commas, an entry without a port taking `port`. The connection goes to the first
 // that answers. Null on any failure, within a few seconds per server that cannot be reached.
 // Calls are serialised.
+// With `server_ca_pem` (an authority's certificate, PEM) every session speaks TLS, and a server
+// counts as reached only when it offers TLS and its certificate chains to that authority and
+// names the host it was reached by; any other server is refused like one that does not answer.
+// Empty: plain sessions.
 ConnectionPtr db_connect(std::string_view host, std::string_view user, std::string_view password,
-                         std::string_view database, unsigned port = 0);
+                         std::string_view database, unsigned port = 0, std::string_view server_ca_pem = {});
 
 // Sends the text up to its first zero byte; true when the server accepted it. The statement's
 // result (if any) is kept for db_get_record_set of the same thread.

@@ -24,12 +24,25 @@ int connect_to(const std::string& host, unsigned port) {
   return fd;
 }
 
-// Copies what is waiting on `from` to `to`; false when `from` was closed or failed.
-bool pass_on(int from, int to, bool silent) {
+// Clears the TLS bit (CLIENT_SSL, 0x0800) of the capabilities in a database server's greeting:
+// a packet header (4 bytes), the protocol version (1), the server's version text up to its zero
+// byte, the connection id (4), the first scramble part (8), a filler (1), then the capabilities'
+// low two bytes. A greeting cut short is left alone (on loopback it arrives whole).
+void hide_tls_offer(char* packet, std::size_t size) {
+  std::size_t at = 5;
+  while (at < size && packet[at] != '\0') ++at;
+  at += 1 + 4 + 8 + 1;
+  if (at + 1 < size) packet[at + 1] = static_cast<char>(packet[at + 1] & ~0x08);
+}
+
+// Copies what is waiting on `from` to `to`; false when `from` was closed or failed. A
+// greeting passed with `hide_tls` loses its offer of TLS.
+bool pass_on(int from, int to, bool silent, bool hide_tls = false) {
   char buffer[16384];
   const ssize got = ::recv(from, buffer, sizeof buffer, 0);
   if (got <= 0) return false;
   if (silent || to < 0) return true;  // taken and dropped
+  if (hide_tls) hide_tls_offer(buffer, static_cast<std::size_t>(got));
   for (ssize sent = 0; sent < got;) {
     const ssize n = ::send(to, buffer + sent, got - sent, kNoSignal);
     if (n <= 0) return false;
@@ -40,7 +53,8 @@ bool pass_on(int from, int to, bool silent) {
 
 struct Pair {
   int client = -1;
-  int server = -1;  // -1: accepted while silent, never connected on
+  int server = -1;        // -1: accepted while silent, never connected on
+  bool hide_tls = false;  // the server's greeting, still to come, loses its offer of TLS
 };
 
 }  // namespace
@@ -86,7 +100,7 @@ void SilentRelay::serve() {
     const std::size_t polled_pairs = pairs.size();
     if (polled[0].revents & POLLIN) {
       const int client = sockets::accept_socket(listen_fd_);
-      if (client >= 0) pairs.push_back({client, silent_ ? -1 : connect_to(server_host_, server_port_)});
+      if (client >= 0) pairs.push_back({client, silent_ ? -1 : connect_to(server_host_, server_port_), hide_tls_});
     }
     for (std::size_t i = 0; i < polled_pairs; ++i) {
       Pair& pair = pairs[i];
@@ -94,7 +108,10 @@ void SilentRelay::serve() {
       const short from_server = polled[2 + 2 * i].revents;
       bool open = true;
       if (from_client) open = pass_on(pair.client, pair.server, silent_);
-      if (open && from_server && pair.server >= 0) open = pass_on(pair.server, pair.client, silent_);
+      if (open && from_server && pair.server >= 0) {
+        open = pass_on(pair.server, pair.client, silent_, pair.hide_tls);
+        pair.hide_tls = false;  // only the greeting, the server's first packet
+      }
       if (!open) close_pair(pair);
     }
     std::erase_if(pairs, [](const Pair& pair) { return pair.client < 0; });

@@ -4,6 +4,7 @@
 #include <errmsg.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -109,6 +110,18 @@ MYSQL* detached_gbk_handle() {
   return &handle->mysql;
 }
 
+// Makes the handle speak TLS only, with the server's certificate checked against the authority
+// (read from its file when connecting) and the host name it was reached by: a server that offers
+// no TLS (or a man in the middle who hides it), and one whose certificate another authority
+// signed, are refused, never used in plain text. False when the authority has no file.
+bool require_tls(MYSQL* mysql, const AuthorityFile& authority) {
+  if (authority.path().empty()) return false;
+  const my_bool on = 1;
+  return mysql_options(mysql, MYSQL_OPT_SSL_CA, authority.path().c_str()) == 0 &&
+         mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on) == 0 &&
+         mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on) == 0;
+}
+
 // A library handle speaking GBK on one server; null when it cannot be reached.
 std::shared_ptr<MysqlHandle> open_server(const ConnectAddress& address, const ServerAddress& server) {
   std::shared_ptr<MysqlHandle> opened;
@@ -132,6 +145,12 @@ std::shared_ptr<MysqlHandle> open_server(const ConnectAddress& address, const Se
     // A row another session keeps locked holds a statement for seconds, not the server's 50.
     const std::string lock_wait = "SET SESSION innodb_lock_wait_timeout=" + std::to_string(kLockWaitSeconds);
     mysql_options(mysql, MYSQL_INIT_COMMAND, lock_wait.c_str());
+    // The authority's file lives while the library connects, which is when it reads it.
+    std::optional<AuthorityFile> authority;
+    if (!address.server_ca_pem.empty()) {
+      authority.emplace(address.server_ca_pem);
+      if (!require_tls(mysql, *authority)) return;
+    }
     const char* database = address.database.empty() ? nullptr : address.database.c_str();
     if (mysql_real_connect(mysql, server.host.c_str(), address.user.c_str(), address.password.c_str(), database,
                            server.port, nullptr, 0)) {
@@ -181,8 +200,9 @@ void ConnectionDeleter::operator()(Connection* connection) const {
 }
 
 ConnectionPtr db_connect(std::string_view host, std::string_view user, std::string_view password,
-                         std::string_view database, unsigned port) {
-  ConnectAddress address{parse_servers(host, port), std::string(user), std::string(password), std::string(database)};
+                         std::string_view database, unsigned port, std::string_view server_ca_pem) {
+  ConnectAddress address{parse_servers(host, port), std::string(user), std::string(password), std::string(database),
+                         std::string(server_ca_pem)};
   std::size_t server = 0;
   std::shared_ptr<MysqlHandle> handle = open_handle(address, 0, server);
   if (!handle) return nullptr;

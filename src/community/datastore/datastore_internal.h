@@ -42,6 +42,7 @@ struct ConnectAddress {
   std::string user;
   std::string password;
   std::string database;
+  std::string server_ca_pem = {};  // empty: plain connections; else TLS checked against this authority
 };
 
 // How long one statement of the client waits for a row another session has locked before the
@@ -58,12 +59,12 @@ class Connection {
   std::string last_statement;
   const std::uint64_t serial;  // tells connections apart in per-thread state
   const ConnectAddress address;
-  std::string session_setup;        // sent first on every reopened session
-  bool lost = false;                // the server went away; reopen before the next statement
-  int transaction_depth = 0;        // inside db_transaction: a lost session is never replaced
-  std::int64_t last_answer_ms = 0;  // when the server last answered
-  std::int64_t next_reopen_ms = 0;  // after a failed reopen, no new try before this
-  std::size_t server = 0;           // index in address.servers of the session's server
+  std::string session_setup;           // sent first on every reopened session
+  bool lost = false;                   // the server went away; reopen before the next statement
+  int transaction_depth = 0;           // inside db_transaction: a lost session is never replaced
+  std::int64_t last_answer_ms = 0;     // when the server last answered
+  std::int64_t next_reopen_ms = 0;     // after a failed reopen, no new try before this
+  std::size_t server = 0;              // index in address.servers of the session's server
   int lock_wait_s = kLockWaitSeconds;  // the session's innodb_lock_wait_timeout
   std::int64_t lock_deadline_ms = 0;   // inside a transaction's body: when its time is up (0: none)
 };
@@ -82,6 +83,21 @@ bool prepare_session(Connection* connection);
 // transaction's time. False, with db_last_error 1205, when that time is up or the setting was
 // refused; the statement must then not be sent.
 bool fit_lock_wait(Connection* connection);
+
+// The authority's PEM text in a file of its own for as long as the object lives, for the library,
+// which reads authorities from files only (on every connect). The file is new, under a name
+// nobody else's file has, in the temporary directory; path() is empty when none could be written.
+class AuthorityFile {
+ public:
+  explicit AuthorityFile(std::string_view pem);
+  ~AuthorityFile();  // removes the file
+  AuthorityFile(const AuthorityFile&) = delete;
+  AuthorityFile& operator=(const AuthorityFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // Runs a blocking library call through the installed runner (directly without one).
 void run_blocking(const BlockingCall& call);

@@ -31,7 +31,8 @@ DecisionResult DirectReview::lift_ban(std::string_view account, std::string_view
 }
 
 ReviewOpening open_review(const ReviewerLogin& login) {
-  ConnectionPtr connection = db_connect(login.server, login.account, login.password, login.database, login.port);
+  ConnectionPtr connection =
+      db_connect(login.server, login.account, login.password, login.database, login.port, login.server_ca_pem);
   if (!connection) {
     return {nullptr, "无法登录社区数据库 " + login.database + "：服务器无法连接，或审核账号、密码有误"};
   }

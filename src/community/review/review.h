@@ -117,6 +117,7 @@ struct ReviewerLogin {
   std::string account;
   std::string password;
   std::string database;
+  std::string server_ca_pem = {};  // as DatabaseAddress's: TLS checked against it; empty: plain
 };
 
 struct ReviewOpening {

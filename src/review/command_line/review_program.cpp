@@ -42,6 +42,7 @@ bool sign_in_details(const SignInOptions& options, community::ReviewerLogin& log
   const std::optional<std::string> port = setting(options.port, "QUENBO_REVIEW_PORT", problem);
   if (!problem.empty()) return false;
   login.port = deployment.port;
+  login.server_ca_pem = deployment.server_ca_pem;  // the build's authority, as the members' program
   if (port) {
     const std::int64_t value = community::text_to_int(*port);
     if (port->empty() || port->find_first_not_of("0123456789") != std::string::npos || value < 1 || value > 65535) {
