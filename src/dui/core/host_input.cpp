@@ -107,6 +107,13 @@ void Ex_Window::press(Ex_Control* target, WParam wparam, LParam lparam) {
   }
 }
 
+bool Ex_Window::press_starts_no_work(LParam lparam) {
+  Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
+  // Nothing there, or a control that takes no presses: the press moves the window at most.
+  if (target == nullptr || (target->on_event(event::press_query, 0, 0) == -1 && target->focusable_ == 0)) return true;
+  return target->press_while_busy();
+}
+
 void Ex_Window::move_focus_to(Ex_Control* target, WParam wparam) {
   Ex_Control* old = focus_.get();
   const ControlRef alive(target);

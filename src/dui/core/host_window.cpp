@@ -138,6 +138,8 @@ void Ex_Window::create_caption_parts() {
     if ((features_ & bit) == 0 || !parts.make_button) continue;
     std::unique_ptr<Ex_Control> button = parts.make_button(*this, bit);
     if (!button) continue;
+    // Minimising, restoring and closing start no work of the program's.
+    button->set_press_while_busy([] { return true; });
     caption_button_refs_.push_back(button.get());
     caption_buttons_.push_back(std::move(button));
   }
@@ -219,6 +221,7 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
       break;
     case pw::WM_LBUTTONDBLCLK: pw::send(window_, pw::WM_LBUTTONDOWN, event::double_click_mark, lparam); return 0;
     case pw::WM_MOUSELEAVE: on_mouse_leave_window(); break;
+    case pw::WM_PRESS_WHILE_BUSY: return press_starts_no_work(lparam) ? 1 : 0;
     default:
       if (message >= host_message::set_focus && message <= host_message::tree_change) {
         bool handled = false;

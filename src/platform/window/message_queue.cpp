@@ -74,9 +74,11 @@ void message_queue::schedule_run() {
 }
 
 bool message_queue::take_next(entry& e) {
-  // Held back: everything but the messages other threads wait for.
+  // Held back: everything but the messages other threads wait for and the mouse leaving a
+  // window (hover is answered during a wait).
   const bool held = input_held();
-  auto it = held ? std::find_if(entries_.begin(), entries_.end(), [](const entry& x) { return x.answer != nullptr; })
+  auto it = held ? std::find_if(entries_.begin(), entries_.end(),
+                                [](const entry& x) { return x.answer != nullptr || (!x.call && x.message == WM_MOUSELEAVE); })
                  : entries_.begin();
   if (it == entries_.end()) return false;
   e = std::move(*it);
