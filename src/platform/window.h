@@ -413,8 +413,9 @@ void pump();
 // While a handler waits for work on another thread, or works through a long job itself, its
 // windows go on painting, their timers on firing and the mouse is answered: moves (hover,
 // WM_MOUSELEAVE), the move loop of a window, and presses the window agrees to take
-// (WM_PRESS_WHILE_BUSY) with their releases and the wheel. Everything else, keys, the other
-// presses, the input of standard controls and posted messages, is held back, in its order,
+// (WM_PRESS_WHILE_BUSY) with their releases and the wheel, and the posted WM_MOUSELEAVE,
+// WM_CLOSE and WM_SYSCOMMAND of the caption buttons. Everything else, keys, the other presses,
+// the input of standard controls and the other posted messages, is held back, in its order,
 // and runs once the handler has returned and a loop takes input again; once one input is held,
 // the presses, releases and wheel turns after it wait behind it. Messages sent from other
 // threads are handled meanwhile. Handlers that run during a wait must not start work that

@@ -84,7 +84,7 @@ class FrozenServer : public test_support::MainWindowFixture {
   client::MainObjects& objects() { return main_window_->objects(); }
   window::handle handle() { return main_window_->form().handle(); }
   window::point centre(int button_index) {
-    const dui::Ex_ImageButton& button = objects().main_buttons[static_cast<std::size_t>(button_index)];
+    dui::Ex_ImageButton& button = objects().main_buttons[static_cast<std::size_t>(button_index)];
     return {button.left() + button.width() / 2, button.top() + button.height() / 2};
   }
   void click_category(int button_index) {
@@ -93,7 +93,7 @@ class FrozenServer : public test_support::MainWindowFixture {
   }
   // The pixels of a button as the window shows it now.
   std::vector<std::uint32_t> button_pixels(int button_index) {
-    const dui::Ex_ImageButton& button = objects().main_buttons[static_cast<std::size_t>(button_index)];
+    dui::Ex_ImageButton& button = objects().main_buttons[static_cast<std::size_t>(button_index)];
     const window::pixel_image shown = platform::testing::grab(handle());
     std::vector<std::uint32_t> pixels;
     for (int y = button.top(); y < button.top() + button.height() && y < shown.height; ++y) {

@@ -127,26 +127,29 @@ void Ex_Window::move_focus_to(Ex_Control* target, WParam wparam) {
 void Ex_Window::finish_press(WParam wparam, LParam lparam) {
   const ControlRef pressed_ref = pressed_;
   Ex_Control* pressed = pressed_ref.get();
+  // The press is over before its click runs: a click that waits for work leaves the window to
+  // the mouse meanwhile (hover, moving the window, the caption buttons).
+  button_down_ = 0;
+  pressed_.reset();
   if (pressed != nullptr) call(on_mouse_up_, pressed, wparam, lparam, pressed->kind_);
   pw::release_capture();
   Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
   ControlRef target_ref(target);
   if (target == pressed && pressed_ref) {
+    hot_ = target_ref;
+    // Where the mouse went meanwhile is what hot_ tells afterwards. A window that the click
+    // opened took the activation meanwhile and the control was told that the mouse left: it
+    // does not become hot again here.
     notify(pressed, event::click, as_wparam(pressed), lparam, on_click_, lparam);
-    // A window that the click opened took the activation meanwhile and the control was told
-    // that the mouse left: it does not become hot again here.
-    if (!hot_) target_ref.reset();
-  } else {
-    if (pressed_ref && pressed->visible_ != 0) {
-      // The callback reports the kind of the hovered control, not of the pressed one.
-      fire_event(pressed, event::mouse_leave, wparam, as_lparam(target));
-      Ex_Control* hot = hot_.get();
-      if (pressed_ref) call(on_mouse_leave_, pressed, wparam, lparam, hot != nullptr ? hot->kind_ : 0);
-    }
-    if (target_ref) enter(target, pressed_ref.get(), wparam, lparam);
+    return;
   }
-  button_down_ = 0;
-  pressed_.reset();
+  if (pressed_ref && pressed->visible_ != 0) {
+    // The callback reports the kind of the hovered control, not of the pressed one.
+    fire_event(pressed, event::mouse_leave, wparam, as_lparam(target));
+    Ex_Control* hot = hot_.get();
+    if (pressed_ref) call(on_mouse_leave_, pressed, wparam, lparam, hot != nullptr ? hot->kind_ : 0);
+  }
+  if (target_ref) enter(target, pressed_ref.get(), wparam, lparam);
   hot_ = target_ref;
 }
 

@@ -215,7 +215,7 @@ bool passes_while_busy(const MSG& message) {
     default: break;
   }
   if (!is_press(message.message)) return false;
-  return SendMessageW(message.hwnd, window::WM_PRESS_WHILE_BUSY, message.message, message.lParam) != 0;
+  return SendMessageW(message.hwnd, WM_PRESS_WHILE_BUSY, message.message, message.lParam) != 0;
 }
 
 void run_input_while_busy() {
