@@ -63,11 +63,13 @@ class FrozenServer : public test_support::MainWindowFixture {
     MainWindowFixture::TearDown();
   }
 
-  // How long the action took, in milliseconds.
+  // How long the action took, in milliseconds (printed: the figure of the longest wait).
   static std::uint32_t timed(const std::function<void()>& action) {
     const std::uint32_t started = window::tick_count();
     action();
-    return window::tick_count() - started;
+    const std::uint32_t took = window::tick_count() - started;
+    std::printf("the action ended after %u ms\n", took);
+    return took;
   }
 
   // The accounts and the receipts, read as the administrator.

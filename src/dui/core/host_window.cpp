@@ -358,10 +358,13 @@ void Ex_Window::on_min_max_info(pw::min_max_info* info) const {
   info->min_track_size = {28 * caption_button_count(features_) + close_extra + 35 + 1, 38};
 }
 
+// button_down_ while a press is held (host_input.cpp); 2 while its click runs.
+constexpr int kPressHeld = 1;
+
 void Ex_Window::on_mouse_leave_window() {
   tracking_mouse_ = 0;
   // The capture of a press stays until the button is released.
-  if (button_down_ == 0 && pw::get_capture() == window_) pw::release_capture();
+  if (button_down_ != kPressHeld && pw::get_capture() == window_) pw::release_capture();
   if (tooltip_) tooltip_->relay(pw::WM_MOUSELEAVE, 0);
   Ex_Control* left = hot_.get();
   if (left == nullptr) return;
