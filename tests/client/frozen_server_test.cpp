@@ -74,7 +74,8 @@ class FrozenServer : public test_support::MainWindowFixture {
 
   // The accounts and the receipts, read as the administrator.
   std::string snapshot() {
-    return db_.value("SELECT GROUP_CONCAT(CONCAT(账号, '=', Quenbo币, ':', 回执消息) ORDER BY 账号) FROM Quenbo登录验证");
+    return db_.value(
+        "SELECT GROUP_CONCAT(CONCAT(账号, '=', Quenbo币, ':', 回执消息) ORDER BY 账号) FROM Quenbo登录验证");
   }
   // Once the server runs again, whatever reached it has been carried out or rolled back.
   void expect_nothing_written() {
@@ -99,7 +100,8 @@ class FrozenServer : public test_support::MainWindowFixture {
     const window::pixel_image shown = platform::testing::grab(handle());
     std::vector<std::uint32_t> pixels;
     for (int y = button.top(); y < button.top() + button.height() && y < shown.height; ++y) {
-      for (int x = button.left(); x < button.left() + button.width() && x < shown.width; ++x) pixels.push_back(shown.at(x, y));
+      for (int x = button.left(); x < button.left() + button.width() && x < shown.width; ++x)
+        pixels.push_back(shown.at(x, y));
     }
     return pixels;
   }
@@ -116,7 +118,8 @@ class Timeline {
   void at(std::uint32_t ms, std::function<void()> step) { steps_.push_back({ms, std::move(step)}); }
   void start() {
     started_ = window::tick_count();
-    timer_ = window::set_timer(0, 0, 10, [this](window::handle, unsigned, std::uintptr_t, std::uint32_t) { run_due(); });
+    timer_ =
+        window::set_timer(0, 0, 10, [this](window::handle, unsigned, std::uintptr_t, std::uint32_t) { run_due(); });
   }
   ~Timeline() {
     if (timer_ != 0) window::kill_timer(0, timer_);
@@ -178,8 +181,8 @@ TEST_F(FrozenServer, TheWindowAnswersWhileAClickWaitsAndASecondCategoryWins) {
     const window::point moved{empty.x + 30 - (window::window_rect(handle()).left - placed.left),
                               empty.y + 20 - (window::window_rect(handle()).top - placed.top)};
     platform::testing::mouse_up(handle(), moved);
-    window_moved = window::window_rect(handle()).left == placed.left + 30 &&
-                   window::window_rect(handle()).top == placed.top + 20;
+    window_moved =
+        window::window_rect(handle()).left == placed.left + 30 && window::window_rect(handle()).top == placed.top + 20;
     busy_cursor = platform::testing::busy_cursor_shown();
   });
   member.at(700, [&] { platform::testing::click(handle(), centre(software_tools)); });

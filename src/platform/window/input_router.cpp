@@ -123,7 +123,8 @@ bool passes_while_held(const mouse_input& input) {
   const handle target = state().capture != 0 ? state().capture : input.target;
   if (!exists(target) || !inside_client(target, input.screen)) return false;
   const auto record = ui_record(target);
-  const unsigned message = mouse_message(input.action, input.button, record && (record->cls->info.style & CS_DBLCLKS) != 0);
+  const unsigned message =
+      mouse_message(input.action, input.button, record && (record->cls->info.style & CS_DBLCLKS) != 0);
   const point client = screen_to_client(target, input.screen);
   return send(target, WM_PRESS_WHILE_BUSY, message, make_lparam(client.x, client.y)) != 0;
 }

@@ -85,9 +85,10 @@ bool message_queue::take_next(entry& e) {
   // Held back: everything but the messages other threads wait for and what the mouse does
   // to the windows themselves (hover, the caption buttons): these are answered during a wait.
   const bool held = input_held();
-  auto it = held ? std::find_if(entries_.begin(), entries_.end(),
-                                [](const entry& x) { return x.answer != nullptr || (!x.call && runs_while_held(x.message)); })
-                 : entries_.begin();
+  auto it =
+      held ? std::find_if(entries_.begin(), entries_.end(),
+                          [](const entry& x) { return x.answer != nullptr || (!x.call && runs_while_held(x.message)); })
+           : entries_.begin();
   if (it == entries_.end()) return false;
   e = std::move(*it);
   entries_.erase(it);

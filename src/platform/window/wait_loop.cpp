@@ -101,8 +101,7 @@ class control_input_keeper final : public QObject {
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
       case QEvent::Wheel:
-      case QEvent::InputMethod:
-        return true;
+      case QEvent::InputMethod: return true;
       default: return false;
     }
   }
