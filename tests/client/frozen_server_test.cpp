@@ -57,6 +57,9 @@ class FrozenServer : public test_support::MainWindowFixture {
     ASSERT_EQ(main_window_->startup_result(), client::StartupResult::running);
     before_ = snapshot();
     ASSERT_TRUE(server_->freeze());
+    // The program's connection has been idle long enough to be checked before its next
+    // statement: the check, the reconnection and the statement all meet the silent server.
+    window::sleep(1100);
   }
   void TearDown() override {
     server_->thaw();
