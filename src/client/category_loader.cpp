@@ -16,18 +16,20 @@ void set_visible(dui::Ex_Control* control, int visible) {
 }
 
 // A long list is filled on the user-interface thread: every so many rows, once this much time
-// has passed, the window is let paint and its timers (the ticker) run.
+// has passed, the window is let paint, run its timers (the ticker) and answer the mouse.
 constexpr std::int64_t kRowsBetweenClockReads = 256;
 constexpr std::uint32_t kKeepAliveEveryMs = 30;
 
 class KeepAlive {
  public:
-  void after_row(std::int64_t row) {
-    if (row % kRowsBetweenClockReads != 0) return;
+  // Answers whether the window was let run.
+  bool after_row(std::int64_t row) {
+    if (row % kRowsBetweenClockReads != 0) return false;
     const std::uint32_t now = platform::window::tick_count();
-    if (now - last_ms_ < kKeepAliveEveryMs) return;
+    if (now - last_ms_ < kKeepAliveEveryMs) return false;
     platform::window::keep_alive();
     last_ms_ = platform::window::tick_count();
+    return true;
   }
 
  private:
@@ -58,18 +60,19 @@ int CategoryLoader::load(community::sql::Category category, community::Community
     return 0;
   }
   loading_ = true;
-  int count = fill(category, community, screens);
+  pending_ = category;
+  int count = 0;
   while (pending_) {
     const community::sql::Category next = *pending_;
     pending_.reset();
-    count = fill(next, community, screens);
+    if (const std::optional<int> listed = fill(next, community, screens)) count = *listed;
   }
   loading_ = false;
   return count;
 }
 
-int CategoryLoader::fill(community::sql::Category category, community::Community& community,
-                         const BrowserScreens& screens) {
+std::optional<int> CategoryLoader::fill(community::sql::Category category, community::Community& community,
+                                        const BrowserScreens& screens) {
   show_list_screen(screens);
   dui::Ex_ListView* list = screens.resource_list;
   if (!list) return 0;
@@ -77,6 +80,8 @@ int CategoryLoader::fill(community::sql::Category category, community::Community
 
   // A refused load leaves the list empty rather than repeating an earlier category's rows.
   const community::CategoryListing listing = community.list_category(category);
+  // While the server was awaited, another category was asked for or the window closed.
+  if (pending_ || !list->is_live()) return std::nullopt;
   if (!listing.listed) {
     tell_in_main_window(list->get_window(), listing.failure);
     return 0;
@@ -91,7 +96,8 @@ int CategoryLoader::fill(community::sql::Category category, community::Community
     listing.read_next(cells_);
     for (int column = 1; column <= 5; ++column) list->set_cell_text(row, column, cells_[column - 1]);
     if (i == kRowsBetweenClockReads) list->reserve_rows(static_cast<int>(count));
-    keep_alive.after_row(i);
+    // The window is answered between steps: a click there may replace this load.
+    if (keep_alive.after_row(i) && (pending_ || !list->is_live())) return std::nullopt;
   }
   return static_cast<int>(count);
 }

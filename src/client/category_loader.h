@@ -30,11 +30,17 @@ class CategoryLoader {
   // Switches to the list screen and fills the list with the category's rows: publisher, title,
   // update time, description and the (hidden) address. Answers the count the community reported.
   // When the community does not answer, the list stays empty and the user is told why.
-  // A load asked for while one runs (from a nested message loop) follows it.
+  // A load asked for while one runs (a click answered while the program waits) replaces it: the
+  // running one stops (its rows, whether awaited or being listed, never reach the list) and the
+  // last one asked for is loaded next.
   int load(community::sql::Category category, community::Community& community, const BrowserScreens& screens);
+  // Whether a load runs (a category click is then answered at once, to replace it).
+  bool loading() const { return loading_; }
 
  private:
-  int fill(community::sql::Category category, community::Community& community, const BrowserScreens& screens);
+  // Answers the count listed; nothing when a load asked for meanwhile replaced this one.
+  std::optional<int> fill(community::sql::Category category, community::Community& community,
+                          const BrowserScreens& screens);
 
   bool loading_ = false;
   std::optional<community::sql::Category> pending_;

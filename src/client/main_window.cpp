@@ -70,6 +70,12 @@ void MainWindow::on_create() {
   routines.list_double_click = [this] { on_list_double_click(); };
   MainObjects& objects = *objects_;
   build_main_content(objects, state_.main_window_handle, routines);
+  // While a category loads, a click on a category replaces the load at once; while anything
+  // else waits for the server, it waits its turn.
+  for (int index :
+       {button_index::featured, button_index::source_code, button_index::software_tools, button_index::offers}) {
+    objects.main_buttons[static_cast<std::size_t>(index)].set_press_while_busy([this] { return loader_.loading(); });
+  }
   member_panel_ = std::make_unique<MemberPanel>(
       state_,
       MemberPanelControls{browser_screens(objects), &objects.main_labels[label_index::coins],

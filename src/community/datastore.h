@@ -105,6 +105,27 @@ void db_set_blocking_call_runner(BlockingCallRunner runner);
 // Runs another blocking call of the community layer (a web request) the same way, so that it
 // leaves the user-interface thread as the library's calls do.
 void db_run_blocking(const BlockingCall& call);
+// How long a member action waits at most for a server that says nothing.
+inline constexpr int kDbSilenceLimitMs = 10'000;
+
+// While one lives on a thread, every wait of the library's calls made from that thread (on
+// whichever thread the runner puts them) ends once the server has said nothing for `limit_ms`,
+// counted from the limit's start and from the server's last answer. A silent server then costs
+// the action that long in total, the reconnection and the other servers of the list included;
+// a long result that keeps coming is not cut. An inner limit leaves the outer one in force.
+class DbSilenceLimit {
+ public:
+  explicit DbSilenceLimit(int limit_ms = kDbSilenceLimitMs);
+  ~DbSilenceLimit();
+  DbSilenceLimit(const DbSilenceLimit&) = delete;
+  DbSilenceLimit& operator=(const DbSilenceLimit&) = delete;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;  // null when an outer limit is in force
+};
+
 // Readies the calling thread for the library's calls and releases what the library keeps for it:
 // for a thread that runs calls on behalf of others.
 void db_thread_begin();

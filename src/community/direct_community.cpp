@@ -43,21 +43,30 @@ Connection* DirectCommunity::connection_for_action() {
 }
 
 void DirectCommunity::open() {
+  const DbSilenceLimit silence;
   if (address_) connect();
 }
 
-std::string DirectCommunity::count_visit(std::string_view site_id) { return visit_counter_.count(site_id); }
+std::string DirectCommunity::count_visit(std::string_view site_id) {
+  const DbSilenceLimit silence;
+  return visit_counter_.count(site_id);
+}
 
 SettingsOutcome DirectCommunity::read_settings(SettingsRow& settings) {
+  const DbSilenceLimit silence;
   if (read_settings_row(connection_.get(), settings)) return SettingsOutcome::read;
   return db_server_answered(connection_.get()) ? SettingsOutcome::unreadable : SettingsOutcome::unreachable;
 }
 
 void DirectCommunity::set_late_start(std::function<void()> routine) { late_start_ = std::move(routine); }
 
-void DirectCommunity::reach() { connection_for_action(); }
+void DirectCommunity::reach() {
+  const DbSilenceLimit silence;
+  connection_for_action();
+}
 
 CategoryListing DirectCommunity::list_category(sql::Category category) {
+  const DbSilenceLimit silence;
   Connection* connection = connection_for_action();
   std::string count_text;
   bool answered = db_execute(connection, sql::category_count(category));
@@ -79,31 +88,37 @@ CategoryListing DirectCommunity::list_category(sql::Category category) {
 
 OpeningResult DirectCommunity::pay_for_opening(std::string_view reader, std::string_view publisher,
                                                std::string& reader_balance) {
+  const DbSilenceLimit silence;
   // The official account's resources are free: they need no connection.
   Connection* connection = publisher == official_account ? nullptr : connection_for_action();
   return community::pay_for_opening(connection, reader, publisher, reader_balance);
 }
 
 MemberTextsRead DirectCommunity::read_member_texts(std::string_view account, MemberTexts& texts) {
+  const DbSilenceLimit silence;
   return community::read_member_texts(connection_for_action(), account, texts);
 }
 
 LogInResult DirectCommunity::log_in(std::string_view account, std::string_view password) {
+  const DbSilenceLimit silence;
   return check_log_in(connection_for_action(), account, password);
 }
 
 RegistrationResult DirectCommunity::register_account(std::string_view account, std::string_view password) {
+  const DbSilenceLimit silence;
   return community::register_account(connection_for_action(), account, password);
 }
 
 TransferResult DirectCommunity::transfer(std::string_view account, std::string_view recipient,
                                          std::string_view amount_text) {
+  const DbSilenceLimit silence;
   Connection* connection = connection_for_action();
   const TransferOutcome outcome = transfer_coins(connection, account, recipient, amount_text);
   return {outcome, transfer_message(outcome, db_last_error(connection))};
 }
 
 SubmissionResult DirectCommunity::submit(std::string_view account, const Proposal& proposal) {
+  const DbSilenceLimit silence;
   return submit_proposal(connection_for_action(), account, proposal);
 }
 

@@ -13,7 +13,8 @@ struct ServiceAddress {
   std::vector<std::string> urls;  // "https://host:port", without a trailing slash
   std::string ca_pem;             // PEM text; empty: the system's trusted authorities
   unsigned connect_timeout_ms = 5'000;
-  unsigned total_timeout_ms = 30'000;
+  // One call, the tries of the other addresses included, ends after this: the member's wait.
+  unsigned total_timeout_ms = 10'000;
 };
 
 // The values this build was configured with (QUENBO_SERVICE_URL, QUENBO_SERVICE_CA).

@@ -142,7 +142,15 @@ ServiceCommunity::Answer ServiceCommunity::send(std::string_view name, const std
 
   Answer answer;
   const std::size_t count = address_.urls.size();
+  const std::uint32_t started = platform::services::milliseconds_since_start();
   for (std::size_t tried = 0; tried < count; ++tried) {
+    // The next address gets what is left of the call's time.
+    const std::uint32_t spent = platform::services::milliseconds_since_start() - started;
+    if (address_.total_timeout_ms != 0) {
+      if (spent >= address_.total_timeout_ms) break;
+      options.total_timeout_ms = address_.total_timeout_ms - spent;
+      options.connect_timeout_ms = std::min(address_.connect_timeout_ms, options.total_timeout_ms);
+    }
     const std::size_t index = (current_ + tried) % count;
     const std::string url = address_.urls[index] + "/v1/" + std::string(name);
     platform::net::HttpPostResult result;

@@ -2,6 +2,7 @@
 // size. The caller's header block reaches the server byte for byte; nothing is cached.
 // HTTP POST: one request with a body (a web service's call), over TLS whose server certificate
 // is checked against the system's trusted authorities or the caller's own.
+// A wait for a socket, for the database library's own connections.
 // Texts (address, header block) are GBK/ASCII byte strings; the body is raw bytes.
 // Nothing in this module throws; failures are reported as HttpError values.
 #pragma once
@@ -124,5 +125,11 @@ struct HttpPostResult {
 
 // One POST in one call; redirects are not followed.
 HttpPostResult http_post(std::string_view url, std::string_view body, const HttpPostOptions& options = {});
+
+// Waits until the socket (the system's socket handle) can be read from or written to, at most
+// timeout_ms (negative: without a limit). Answers as the system's poll does: above 0 ready
+// (or closed, or failed: the next read or write tells), 0 when the time ran out, below 0 when
+// the wait itself failed.
+int wait_for_socket(std::uintptr_t socket, bool for_reading, int timeout_ms);
 
 }  // namespace platform::net

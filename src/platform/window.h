@@ -128,6 +128,12 @@ constexpr unsigned WM_MOUSELAST = 525;
 constexpr unsigned WM_CAPTURECHANGED = 533;  // lparam: the window that gets the capture
 constexpr unsigned WM_MOUSELEAVE = 675;
 constexpr unsigned WM_USER = 1024;
+// Asked of a window, while a wait or a long job runs on the UI thread, before a mouse press
+// (wparam: WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN or a double click's message) at a
+// point of its client area (lparam: x, y as for the press) is handled: answer 1 when what the
+// press does starts no other work (it moves the window, presses a caption button, replaces the
+// running work), and it is handled at once; 0 (the default) keeps it until the wait has ended.
+constexpr unsigned WM_PRESS_WHILE_BUSY = 0x8000 + 0x3F30;
 
 // WM_SIZE kinds.
 constexpr wparam SIZE_RESTORED = 0;
@@ -405,11 +411,15 @@ void pump();
 
 // ---- Waiting on the UI thread ------------------------------------------------------------
 // While a handler waits for work on another thread, or works through a long job itself, its
-// windows go on painting and their timers on firing, but the next input waits until the
-// handler has returned: keyboard and mouse input (from the user or injected by a test) and
-// posted messages are held back, in their order, and run once a loop takes input again.
-// Messages sent from other threads are handled meanwhile. Handlers that run during a wait
-// must not start work that waits for input (a modal loop).
+// windows go on painting, their timers on firing and the mouse is answered: moves (hover,
+// WM_MOUSELEAVE), the move loop of a window, and presses the window agrees to take
+// (WM_PRESS_WHILE_BUSY) with their releases and the wheel, and the posted WM_MOUSELEAVE,
+// WM_CLOSE and WM_SYSCOMMAND of the caption buttons. Everything else, keys, the other presses,
+// the input of standard controls and the other posted messages, is held back, in its order,
+// and runs once the handler has returned and a loop takes input again; once one input is held,
+// the presses, releases and wheel turns after it wait behind it. Messages sent from other
+// threads are handled meanwhile. Handlers that run during a wait must not start work that
+// waits for input (a modal loop).
 //
 // Once the handler has been busy for about 100 ms the busy (wait) cursor shows, over every
 // window of the program, until a loop takes input again; the previous cursor then returns.
@@ -418,8 +428,9 @@ void pump();
 // a flag set by another thread needs wake()). A quit request does not end it: it stays for the
 // loops outside. UI thread only; elsewhere it answers false at once.
 bool wait_until(const std::function<bool()>& done);
-// For long work on the UI thread: runs the paints, timers and sent messages that are due now,
-// holding input back. Cheap when nothing is due; call it every few tens of milliseconds.
+// For long work on the UI thread: runs the paints, timers, sent messages and the input that
+// passes during a wait (see above) that are due now. Cheap when nothing is due; call it every
+// few tens of milliseconds.
 void keep_alive();
 // Makes run/run_until re-check their condition (any thread), e.g. after a flag changed.
 void wake();

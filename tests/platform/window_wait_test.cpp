@@ -69,6 +69,52 @@ TEST_F(WindowTest, WhileAHandlerIsBusyWindowsPaintAndTimersRunAndInputWaitsInIts
   }
 }
 
+// A window that takes presses during a wait (WM_PRESS_WHILE_BUSY answers 1 left of x = 100) gets
+// the mouse at once: moves, and a press there with its release. Keys wait; so does a press the
+// window does not take, and the press after it, which must not overtake it.
+TEST_F(WindowTest, WhileAHandlerIsBusyTheMouseAndThePressesAWindowTakesAreAnswered) {
+  for (const BusyHandler& handler : kBusyHandlers) {
+    SCOPED_TRACE(handler.what);
+    journal.clear();
+    handle w = make_window();
+    handlers[w] = [](unsigned m, pw::wparam, pw::lparam l) -> std::optional<pw::result> {
+      if (m == pw::WM_PRESS_WHILE_BUSY) return pw::x_of(l) < 100 ? 1 : 0;
+      return std::nullopt;
+    };
+    const std::set<unsigned> mouse = {pw::WM_MOUSEMOVE, pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP, pw::WM_KEYDOWN};
+    std::vector<unsigned> during;
+    int step = 0;
+    pw::set_timer(w, 1, 5, [&](handle, unsigned, std::uintptr_t, std::uint32_t) {
+      switch (step++) {
+        case 0:
+          pt::mouse_move(w, {20, 20});
+          pt::click(w, {20, 20});
+          pt::key_down(w, 'A');
+          break;
+        case 1:
+          during = messages_of(w, mouse);
+          pt::key_up(w, 'A');
+          pt::click(w, {150, 20});  // not taken
+          pt::click(w, {30, 20});   // taken, but behind the press held before it
+          break;
+        default: break;
+      }
+    });
+    handler.run([&] { return step >= 3; });
+    const std::vector<unsigned> after_wait = messages_of(w, mouse);
+    pw::kill_timer(w, 1);
+    pw::pump();
+
+    EXPECT_EQ(during, (std::vector<unsigned>{pw::WM_MOUSEMOVE, pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP}));
+    EXPECT_EQ(after_wait, during);
+    const std::vector<unsigned> all = messages_of(w, mouse);
+    EXPECT_EQ(std::vector<unsigned>(all.begin() + 3, all.end()),
+              (std::vector<unsigned>{pw::WM_KEYDOWN, pw::WM_LBUTTONDOWN, pw::WM_LBUTTONUP, pw::WM_LBUTTONDOWN,
+                                     pw::WM_LBUTTONUP}));
+    handlers.erase(w);
+  }
+}
+
 TEST_F(WindowTest, TheBusyCursorShowsAfterAWhileAndGoesWhenInputIsTakenAgain) {
   for (const BusyHandler& handler : kBusyHandlers) {
     SCOPED_TRACE(handler.what);

@@ -59,6 +59,7 @@ bool process_gone(int pid) {
 
 PrivateServer::~PrivateServer() {
   if (dir_.empty()) return;
+  thaw();
   run_script("stop --dir '" + dir_ + "'");
   if (!keep_) {
     std::error_code ignored;
@@ -124,5 +125,18 @@ bool PrivateServer::kill_hard() {
 }
 
 bool PrivateServer::restart() { return run_script("start --dir '" + dir_ + "'"); }
+
+bool PrivateServer::freeze() {
+  const int pid = server_pid();
+  frozen_ = pid > 0 && ::kill(pid, SIGSTOP) == 0;
+  return frozen_;
+}
+
+bool PrivateServer::thaw() {
+  if (!frozen_) return true;
+  const int pid = server_pid();
+  frozen_ = !(pid > 0 && ::kill(pid, SIGCONT) == 0);
+  return !frozen_;
+}
 
 }  // namespace ledger

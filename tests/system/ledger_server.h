@@ -35,6 +35,10 @@ class PrivateServer : public ServerGroup {
   bool kill_hard();
   // Starts it again on its data (crash recovery included); false when it does not answer.
   bool restart();
+  // SIGSTOP to the server process: its port and connections stay open, but nothing is answered
+  // until thaw() (SIGCONT). The destructor thaws a frozen server before stopping it.
+  bool freeze();
+  bool thaw();
   // Keeps the directory (for a look after a failed run) instead of removing it.
   void keep_directory() { keep_ = true; }
 
@@ -52,6 +56,7 @@ class PrivateServer : public ServerGroup {
   bool run_script(const std::string& arguments) const;
   bool make_durable(std::string& error);
   int server_pid() const;
+  bool frozen_ = false;
 
   std::string root_;  // temporary directory holding the instance
   std::string dir_;   // the instance (scripts/db --dir)

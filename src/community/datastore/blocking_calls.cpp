@@ -24,8 +24,10 @@ void run_blocking(const BlockingCall& call) {
   }
   // Wherever the call ends up running, it must not be the user-interface thread of a program
   // that keeps that thread free.
-  const BlockingCall checked = [&call] {
+  DbSilenceLimit::State* const limit = action_silence_limit();
+  const BlockingCall checked = [&call, limit] {
     platform::application::expect_off_ui_thread("a blocking call of the community");
+    const SilenceLimitUse use(limit);
     call();
   };
   if (runner) {

@@ -19,9 +19,9 @@ std::mutex g_observer_mutex;
 std::shared_ptr<const StatementObserver> g_observer;
 
 constexpr unsigned kConnectTimeoutSeconds = 5;
-// A server that stops answering in the middle of a statement is given up on after this. A click
-// waits for its statements, so this bounds how long a silent server holds up the click's
-// handler; each socket read has its own limit, so long results still load.
+// A server that stops answering in the middle of a statement is given up on after this, or
+// sooner when the action's silence limit (DbSilenceLimit) runs out first; each socket read has
+// its own limit, so long results still load.
 constexpr unsigned kReadWriteTimeoutSeconds = 10;
 
 // What the last statement a thread sent on a connection left for that thread.
@@ -137,6 +137,8 @@ std::shared_ptr<MysqlHandle> open_server(const ConnectAddress& address, const Se
     mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
     mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &io_timeout);
     mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
+    // Every wait for the server keeps to the silence limit of the action it is made for.
+    mysql_optionsv(mysql, MARIADB_OPT_IO_WAIT, &wait_for_server);
     // The library's own reconnection would replay a statement whose answer was lost.
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &no_reconnect);
     // A server (or whoever stands in for it) that answers with a request for a local file gets

@@ -99,8 +99,28 @@ class AuthorityFile {
   std::string path_;
 };
 
-// Runs a blocking library call through the installed runner (directly without one).
+// Runs a blocking library call through the installed runner (directly without one), keeping
+// to the calling thread's silence limit wherever it runs.
 void run_blocking(const BlockingCall& call);
+
+// The silence limit of the action running on the calling thread; null when there is none.
+DbSilenceLimit::State* action_silence_limit();
+
+// Makes the library's waits on this thread keep to `limit` (null: none) while it lives.
+class SilenceLimitUse {
+ public:
+  explicit SilenceLimitUse(DbSilenceLimit::State* limit);
+  ~SilenceLimitUse();
+  SilenceLimitUse(const SilenceLimitUse&) = delete;
+  SilenceLimitUse& operator=(const SilenceLimitUse&) = delete;
+
+ private:
+  DbSilenceLimit::State* previous_;
+};
+
+// The library's wait for a socket of its own (installed on every handle): the library's own
+// time-out, shortened to what the silence limit of the running call leaves.
+int wait_for_server(my_socket socket, my_bool for_reading, int timeout_ms);
 
 // Notes how the server answered a statement.
 void note_answer(Connection* connection, unsigned error);

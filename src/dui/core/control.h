@@ -205,6 +205,11 @@ class Ex_Control {
   bool transition_running() const;
   // True from init_control to destroy; queued work holds the weak token to find out.
   bool is_live() const { return handle_ != nullptr; }
+  // Whether a press on the control is handled while the program waits (WM_PRESS_WHILE_BUSY),
+  // asked at each press: for controls whose press starts no other work, or replaces the work
+  // that runs. Without a rule the press waits until the program is done.
+  void set_press_while_busy(std::function<bool()> rule) { press_while_busy_ = std::move(rule); }
+  bool press_while_busy() const { return press_while_busy_ && press_while_busy_(); }
   std::weak_ptr<void> life_token() const { return life_; }
 
  protected:
@@ -285,6 +290,7 @@ class Ex_Control {
   int animation_effect_ = 0;
   // Lives from init_control to destroy; queued events hold a weak copy.
   std::shared_ptr<void> life_;
+  std::function<bool()> press_while_busy_;
 };
 
 // Delivers an event on the calling thread: the class's on_event first, then the first

@@ -15,6 +15,10 @@ namespace {
 WParam as_wparam(Ex_Control* control) { return reinterpret_cast<WParam>(control); }
 LParam as_lparam(Ex_Control* control) { return reinterpret_cast<LParam>(control); }
 
+// button_down_: 0 no press; a press held on pressed_; its click running (the button is up).
+constexpr int kPressHeld = 1;
+constexpr int kClickRunning = 2;
+
 // The sizing zone (WMSZ_*) of a client position, 0 for none.
 int border_zone(int x, int y, int w, int h) {
   if (y <= 7) return x <= 9 ? 4 : (x <= w - 10 ? 3 : 5);
@@ -54,7 +58,7 @@ bool Ex_Window::notify(Ex_Control* control, int code, WParam wparam, LParam even
 void Ex_Window::on_mouse(unsigned message, WParam wparam, LParam lparam) {
   if (busy_ != 0 || window_ == 0) return;
   if (border_hit(message, lparam)) return;
-  if (button_down_ != 0) {
+  if (button_down_ == kPressHeld) {
     Ex_Control* pressed = pressed_.get();
     fire_event(pressed, static_cast<int>(message), as_wparam(pressed), lparam);
     if (message == pw::WM_LBUTTONUP) finish_press(wparam, lparam);
@@ -93,7 +97,7 @@ void Ex_Window::press(Ex_Control* target, WParam wparam, LParam lparam) {
   if (target->on_event(event::press_query, 0, 0) != -1 || target->focusable_ != 0) {
     const ControlRef alive(target);
     call(on_mouse_down_, target, wparam, lparam, target->kind_);
-    button_down_ = 1;
+    button_down_ = kPressHeld;
     pressed_ = alive;
     if (alive && target->focusable_ != 0 && target != focus_.get()) move_focus_to(target, wparam);
     if (double_click && alive) call(on_double_click_, target, wparam, lparam, target->kind_);
@@ -102,9 +106,16 @@ void Ex_Window::press(Ex_Control* target, WParam wparam, LParam lparam) {
              target == title_label_.get()) {
     toggle_maximized();
   }
-  if (button_down_ == 0 && drag_anywhere_ != 0) {
+  if (button_down_ != kPressHeld && drag_anywhere_ != 0) {
     pw::send(window_, pw::WM_NCLBUTTONDOWN, static_cast<WParam>(pw::HTCAPTION), 0);
   }
+}
+
+bool Ex_Window::press_starts_no_work(LParam lparam) {
+  Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
+  // Nothing there, or a control that takes no presses: the press moves the window at most.
+  if (target == nullptr || (target->on_event(event::press_query, 0, 0) == -1 && target->focusable_ == 0)) return true;
+  return target->press_while_busy();
 }
 
 void Ex_Window::move_focus_to(Ex_Control* target, WParam wparam) {
@@ -125,10 +136,19 @@ void Ex_Window::finish_press(WParam wparam, LParam lparam) {
   Ex_Control* target = hit_test(last_control_, pw::x_of(lparam), pw::y_of(lparam));
   ControlRef target_ref(target);
   if (target == pressed && pressed_ref) {
+    // The button is up while the click runs: a click that waits for work leaves the window to
+    // the mouse meanwhile (hover, moving the window, the caption buttons, presses of their own).
+    button_down_ = kClickRunning;
+    const Ex_Control* hot_before = hot_.get();
     notify(pressed, event::click, as_wparam(pressed), lparam, on_click_, lparam);
     // A window that the click opened took the activation meanwhile and the control was told
-    // that the mouse left: it does not become hot again here.
-    if (!hot_) target_ref.reset();
+    // that the mouse left: it does not become hot again here. Where the mouse went meanwhile
+    // stays hot.
+    if (!hot_) {
+      target_ref.reset();
+    } else if (hot_.get() != hot_before) {
+      target_ref = hot_;
+    }
   } else {
     if (pressed_ref && pressed->visible_ != 0) {
       // The callback reports the kind of the hovered control, not of the pressed one.
@@ -150,7 +170,7 @@ void Ex_Window::enter(Ex_Control* target, Ex_Control* previous, WParam wparam, L
 
 bool Ex_Window::border_hit(unsigned message, LParam lparam) {
   if (message != pw::WM_MOUSEMOVE && message != pw::WM_LBUTTONDOWN) return false;
-  if (resizable_ == 0 || button_down_ != 0 || pw::is_maximized(window_)) return false;
+  if (resizable_ == 0 || button_down_ == kPressHeld || pw::is_maximized(window_)) return false;
   const int zone = border_zone(pw::x_of(lparam), pw::y_of(lparam), width_, height_);
   if (zone == 0) return false;
   pw::set_cursor(pw::load_cursor(zone_cursor_id(zone)));

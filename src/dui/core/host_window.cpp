@@ -138,6 +138,8 @@ void Ex_Window::create_caption_parts() {
     if ((features_ & bit) == 0 || !parts.make_button) continue;
     std::unique_ptr<Ex_Control> button = parts.make_button(*this, bit);
     if (!button) continue;
+    // Minimising, restoring and closing start no work of the program's.
+    button->set_press_while_busy([] { return true; });
     caption_button_refs_.push_back(button.get());
     caption_buttons_.push_back(std::move(button));
   }
@@ -219,6 +221,7 @@ LResult Ex_Window::window_proc(unsigned message, WParam wparam, LParam lparam) {
       break;
     case pw::WM_LBUTTONDBLCLK: pw::send(window_, pw::WM_LBUTTONDOWN, event::double_click_mark, lparam); return 0;
     case pw::WM_MOUSELEAVE: on_mouse_leave_window(); break;
+    case pw::WM_PRESS_WHILE_BUSY: return press_starts_no_work(lparam) ? 1 : 0;
     default:
       if (message >= host_message::set_focus && message <= host_message::tree_change) {
         bool handled = false;
@@ -355,10 +358,13 @@ void Ex_Window::on_min_max_info(pw::min_max_info* info) const {
   info->min_track_size = {28 * caption_button_count(features_) + close_extra + 35 + 1, 38};
 }
 
+// button_down_ while a press is held (host_input.cpp); 2 while its click runs.
+constexpr int kPressHeld = 1;
+
 void Ex_Window::on_mouse_leave_window() {
   tracking_mouse_ = 0;
   // The capture of a press stays until the button is released.
-  if (button_down_ == 0 && pw::get_capture() == window_) pw::release_capture();
+  if (button_down_ != kPressHeld && pw::get_capture() == window_) pw::release_capture();
   if (tooltip_) tooltip_->relay(pw::WM_MOUSELEAVE, 0);
   Ex_Control* left = hot_.get();
   if (left == nullptr) return;

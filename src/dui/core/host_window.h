@@ -249,6 +249,9 @@ class Ex_Window {
               LParam callback_lparam);
   void finish_press(WParam wparam, LParam lparam);
   void press(Ex_Control* target, WParam wparam, LParam lparam);
+  // WM_PRESS_WHILE_BUSY: whether a press at the point only moves the window, or falls on a
+  // control that takes presses while the program waits.
+  bool press_starts_no_work(LParam lparam);
   void move_focus_to(Ex_Control* target, WParam wparam);
   void enter(Ex_Control* target, Ex_Control* previous, WParam wparam, LParam lparam);
   void tab_to_next();

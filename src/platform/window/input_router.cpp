@@ -105,8 +105,34 @@ wparam mouse_key_bits() {
   return bits;
 }
 
+void hold_input(std::function<void()> call) {
+  ++state().held_input;
+  message_queue::instance().post_call([call = std::move(call)] {
+    --state().held_input;
+    call();
+  });
+}
+
+namespace {
+
+// While input is held: whether the mouse input is handled now (see "Waiting on the UI thread").
+bool passes_while_held(const mouse_input& input) {
+  if (input.action == mouse_action::move || move_size_loop::instance().running()) return true;
+  if (state().held_input > 0) return false;
+  if (input.action == mouse_action::release || input.action == mouse_action::wheel) return true;
+  const handle target = state().capture != 0 ? state().capture : input.target;
+  if (!exists(target) || !inside_client(target, input.screen)) return false;
+  const auto record = ui_record(target);
+  const unsigned message =
+      mouse_message(input.action, input.button, record && (record->cls->info.style & CS_DBLCLKS) != 0);
+  const point client = screen_to_client(target, input.screen);
+  return send(target, WM_PRESS_WHILE_BUSY, message, make_lparam(client.x, client.y)) != 0;
+}
+
+}  // namespace
+
 void route_mouse(const mouse_input& input) {
-  if (input_held()) return message_queue::instance().post_call([input] { route_mouse(input); });
+  if (input_held() && !passes_while_held(input)) return hold_input([input] { route_mouse(input); });
   auto& s = state();
   if (input.action == mouse_action::press || input.action == mouse_action::double_click) {
     set_key_held(button_key(input.button), true);
@@ -138,7 +164,6 @@ void route_mouse(const mouse_input& input) {
 }
 
 void route_pointer_left(handle window) {
-  if (input_held()) return message_queue::instance().post_call([window] { route_pointer_left(window); });
   if (state().pointer_window == window) update_pointer_window(0);
 }
 
@@ -149,9 +174,7 @@ void check_leave_after_capture(handle former_capture) {
 }
 
 void route_key(handle target, int virtual_key, bool down) {
-  if (input_held()) {
-    return message_queue::instance().post_call([=] { route_key(target, virtual_key, down); });
-  }
+  if (input_held()) return hold_input([=] { route_key(target, virtual_key, down); });
   set_key_held(virtual_key, down);
   auto& s = state();
   const handle to = s.focus != 0 ? s.focus : target;
@@ -167,9 +190,7 @@ void route_key(handle target, int virtual_key, bool down) {
 }
 
 void route_text(handle target, std::string_view gbk) {
-  if (input_held()) {
-    return message_queue::instance().post_call([target, text = std::string(gbk)] { route_text(target, text); });
-  }
+  if (input_held()) return hold_input([target, text = std::string(gbk)] { route_text(target, text); });
   auto& s = state();
   const handle to = s.focus != 0 ? s.focus : target;
   auto record = ui_record(to);

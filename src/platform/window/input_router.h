@@ -2,7 +2,9 @@
 // path for real and injected input. It applies the mouse capture, the modal loops' filter,
 // disabled windows, activation on press, WM_NCHITTEST and WM_SETCURSOR, double clicks,
 // mouse-leave tracking, the move/size loop and the key state. While input is held (a wait on
-// the UI thread), input is queued behind the posted messages and routed when they run.
+// the UI thread), mouse moves, the move loop's input and the presses the window takes
+// (WM_PRESS_WHILE_BUSY) are routed at once; the rest is queued behind the posted messages and
+// routed when they run.
 #pragma once
 
 #include "platform/window.h"

@@ -162,9 +162,9 @@ constexpr DWORD busy_cursor_delay_ms = 100;
 // Bounds each turn, should a window answer WM_PAINT without validating itself.
 constexpr int most_per_kind = 64;
 
-// Paints and due timers only: input and posted messages stay queued, in their order, for the
-// loop that takes them after the wait. Messages sent from other threads are handled inside
-// PeekMessage whatever its filter.
+// Paints and due timers; posted messages stay queued, in their order, for the loop that takes
+// them after the wait. Messages sent from other threads are handled inside PeekMessage
+// whatever its filter.
 void run_paints_and_timers() {
   MSG message;
   for (int i = 0; i < most_per_kind && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) {
@@ -175,31 +175,109 @@ void run_paints_and_timers() {
   }
 }
 
+// Input taken off the queue during a wait that must not run inside it: posted again, in its
+// order, once the outermost wait has ended.
+std::vector<MSG> held_input;
+int wait_depth = 0;
+HCURSOR busy_cursor = nullptr;  // shown over the program's windows while set
+
+bool is_press(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: return true;
+    default: return false;
+  }
+}
+
+// Mouse moves always; once input is held, nothing else passes before it. A press passes when
+// the window takes it (WM_PRESS_WHILE_BUSY), its release and the wheel with it; on a frame,
+// moving and minimising the window only.
+bool passes_while_busy(const MSG& message) {
+  switch (message.message) {
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_NCMOUSELEAVE: return true;
+    default: break;
+  }
+  if (!held_input.empty()) return false;
+  switch (message.message) {
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_NCLBUTTONUP: return true;
+    case WM_NCLBUTTONDOWN: return message.wParam == HTCAPTION || message.wParam == HTMINBUTTON;
+    default: break;
+  }
+  if (!is_press(message.message)) return false;
+  return SendMessageW(message.hwnd, WM_PRESS_WHILE_BUSY, message.message, message.lParam) != 0;
+}
+
+void run_input_while_busy() {
+  MSG message;
+  for (int i = 0; i < most_per_kind && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT); ++i) {
+    if (!passes_while_busy(message)) {
+      held_input.push_back(message);
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    if (busy_cursor != nullptr) SetCursor(busy_cursor);  // over what the window set on the move
+  }
+}
+
+// One wait or long job on the UI thread; the held input goes back to the queue after the last.
+class busy_scope {
+ public:
+  busy_scope() { ++wait_depth; }
+  ~busy_scope() {
+    if (--wait_depth != 0) return;
+    std::vector<MSG> held;
+    held.swap(held_input);
+    for (const MSG& message : held) PostMessageW(message.hwnd, message.message, message.wParam, message.lParam);
+  }
+  busy_scope(const busy_scope&) = delete;
+  busy_scope& operator=(const busy_scope&) = delete;
+};
+
 }  // namespace
 
 bool wait_until(const std::function<bool()>& done) {
   if (!application::on_ui_thread()) return false;
+  const busy_scope scope;
   const DWORD start = GetTickCount();
   HCURSOR previous_cursor = nullptr;
   bool busy = false;
   while (!(done && done())) {
     if (!busy && GetTickCount() - start >= busy_cursor_delay_ms) {
-      previous_cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      busy_cursor = LoadCursorW(nullptr, IDC_WAIT);
+      previous_cursor = SetCursor(busy_cursor);
       busy = true;
     }
     // Posted messages (wake's among them) do not end the sleep: done() is looked at again
     // after a short while instead.
-    MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_PAINT | QS_TIMER | QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+    MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_PAINT | QS_TIMER | QS_SENDMESSAGE | QS_INPUT, MWMO_INPUTAVAILABLE);
     run_paints_and_timers();
+    run_input_while_busy();
     fire_manual_timers();
   }
-  if (busy) SetCursor(previous_cursor);
+  if (busy) {
+    busy_cursor = nullptr;
+    SetCursor(previous_cursor);
+  }
   return true;
 }
 
 void keep_alive() {
   if (!application::on_ui_thread()) return;
+  const busy_scope scope;
   run_paints_and_timers();
+  run_input_while_busy();
   fire_manual_timers();
 }
 

@@ -73,11 +73,22 @@ void message_queue::schedule_run() {
   ui_loop().defer([this] { run_one(); });
 }
 
+namespace {
+
+bool runs_while_held(unsigned message) {
+  return message == WM_MOUSELEAVE || message == WM_CLOSE || message == WM_SYSCOMMAND;
+}
+
+}  // namespace
+
 bool message_queue::take_next(entry& e) {
-  // Held back: everything but the messages other threads wait for.
+  // Held back: everything but the messages other threads wait for and what the mouse does
+  // to the windows themselves (hover, the caption buttons): these are answered during a wait.
   const bool held = input_held();
-  auto it = held ? std::find_if(entries_.begin(), entries_.end(), [](const entry& x) { return x.answer != nullptr; })
-                 : entries_.begin();
+  auto it =
+      held ? std::find_if(entries_.begin(), entries_.end(),
+                          [](const entry& x) { return x.answer != nullptr || (!x.call && runs_while_held(x.message)); })
+           : entries_.begin();
   if (it == entries_.end()) return false;
   e = std::move(*it);
   entries_.erase(it);

@@ -1,7 +1,8 @@
 // The thread's queue of posted messages and of messages sent from other threads. Messages
 // run one per loop event, in the order they were queued, so that nested loops keep taking
 // them while an outer message is still being handled. While input is held, only messages sent
-// from other threads run; posted ones wait, in their order, until the hold ends.
+// from other threads, WM_MOUSELEAVE and the caption buttons' WM_CLOSE and WM_SYSCOMMAND run;
+// the other posted ones wait, in their order, until the hold ends.
 #pragma once
 
 #include "platform/window.h"

@@ -25,24 +25,17 @@ qt_event_loop::qt_event_loop() : context_(std::make_unique<QObject>()), timer_(s
 
 qt_event_loop::~qt_event_loop() = default;
 
-namespace {
-
-// While input is held, Qt keeps the user's input queued until a loop takes it again.
-QEventLoop::ProcessEventsFlags loop_flags() {
-  return input_held() ? QEventLoop::AllEvents | QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
-}
-
-}  // namespace
-
+// The user's input is taken during waits too: the input router and the wait's filter of the
+// standard controls' input decide what is handled then and what is held.
 void qt_event_loop::run(const std::function<bool()>& should_stop) {
   while (!should_stop()) {
-    QCoreApplication::processEvents(loop_flags() | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     bury_dead_widgets();
   }
 }
 
 void qt_event_loop::pump() {
-  QCoreApplication::processEvents(loop_flags());
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
   bury_dead_widgets();
 }
 

@@ -22,6 +22,7 @@ struct ui_state {
   cursor current_cursor = 0;
   std::vector<handle> loop_filters;      // per running loop: its modal window or 0
   int input_holds = 0;                   // running waits and long jobs that hold input back
+  int held_input = 0;                    // input calls queued during a hold, not run yet
   std::vector<handle> stacking;          // shown windows, bottom first
   std::array<bool, 256> keys{};          // held virtual keys, mouse buttons included
   std::optional<point> injected_cursor;  // set by test input; else the real pointer
@@ -54,6 +55,9 @@ bool shaped_by_alpha(const window_record& record);
 
 // Whether a wait or a long job on the UI thread holds input and posted messages back.
 inline bool input_held() { return state().input_holds > 0; }
+
+// During a hold: queues an input call until the hold ends (behind the input held before it).
+void hold_input(std::function<void()> call);
 
 // Whether the innermost running loop lets input for the window through.
 bool input_allowed(handle window);

@@ -1,13 +1,20 @@
-// Waiting on the UI thread with input held back, and the busy cursor.
+// Waiting on the UI thread with all but the safe input held back, and the busy cursor.
 #include "event_loop.h"
 #include "message_queue.h"
 #include "timer_scheduler.h"
 #include "ui_state.h"
+#include "window_widget.h"
 
 #include "platform/application.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
 
 namespace platform::window {
 namespace {
@@ -53,12 +60,66 @@ std::uint32_t until_busy_cursor_ms() {
   return waited >= busy_cursor_delay_ms ? 0 : busy_cursor_delay_ms - waited;
 }
 
-// Input and posted messages wait while one of these lives.
+// The input of standard controls (the forms' buttons, edits and lists, a caption strip's
+// button) during a hold: any of it may start work, so it is kept and sent again once the hold
+// has ended. The program's own windows are left to the input router.
+class control_input_keeper final : public QObject {
+ public:
+  static control_input_keeper& instance() {
+    static control_input_keeper keeper;
+    return keeper;
+  }
+  void start() { QCoreApplication::instance()->installEventFilter(this); }
+  void finish() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    std::vector<kept_event> kept;
+    kept.swap(kept_);
+    for (kept_event& k : kept) {
+      if (k.receiver) QCoreApplication::postEvent(k.receiver, k.event.release());
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!is_kept_kind(event->type()) || !receiver->isWidgetType()) return false;
+    if (dynamic_cast<detail::window_widget*>(receiver) != nullptr) return false;
+    kept_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+    return true;
+  }
+
+ private:
+  struct kept_event {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+  };
+  static bool is_kept_kind(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::InputMethod: return true;
+      default: return false;
+    }
+  }
+  std::vector<kept_event> kept_;
+};
+
+// Input and posted messages wait while one of these lives, but for what passes during a wait.
 class input_hold {
  public:
-  input_hold() { ++detail::state().input_holds; }
+  input_hold() {
+    if (detail::state().input_holds++ == 0 && QCoreApplication::instance() != nullptr) {
+      control_input_keeper::instance().start();
+    }
+  }
   ~input_hold() {
-    if (--detail::state().input_holds == 0) detail::message_queue::instance().release_held();
+    if (--detail::state().input_holds != 0) return;
+    if (QCoreApplication::instance() != nullptr) control_input_keeper::instance().finish();
+    detail::message_queue::instance().release_held();
   }
   input_hold(const input_hold&) = delete;
   input_hold& operator=(const input_hold&) = delete;
