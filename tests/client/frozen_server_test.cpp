@@ -33,18 +33,13 @@ class FrozenServer : public test_support::MainWindowFixture {
     server_ = new ledger::PrivateServer();
     std::string error;
     if (!server_->start(error)) std::fprintf(stderr, "private server: %s\n", error.c_str());
-    const char* old = std::getenv("QUENBO_TEST_DB_PORT");
-    previous_port_ = old ? old : "";
-    ::setenv("QUENBO_TEST_DB_PORT", std::to_string(server_->port()).c_str(), 1);
+    redirect_ = new ledger::TestServerRedirect(server_->port());
   }
   static void TearDownTestSuite() {
+    delete redirect_;
+    redirect_ = nullptr;
     delete server_;
     server_ = nullptr;
-    if (previous_port_.empty()) {
-      ::unsetenv("QUENBO_TEST_DB_PORT");
-    } else {
-      ::setenv("QUENBO_TEST_DB_PORT", previous_port_.c_str(), 1);
-    }
   }
   void SetUp() override {
     MainWindowFixture::SetUp();
@@ -110,7 +105,7 @@ class FrozenServer : public test_support::MainWindowFixture {
   }
 
   static inline ledger::PrivateServer* server_ = nullptr;
-  static inline std::string previous_port_;
+  static inline ledger::TestServerRedirect* redirect_ = nullptr;
   std::string before_;
 };
 

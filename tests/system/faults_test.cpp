@@ -210,18 +210,13 @@ class FaultsServerStopTest : public FaultsFixture {
     std::string error;
     started_ = server_->start(error);
     if (!started_) std::fprintf(stderr, "private server: %s\n", error.c_str());
-    const char* old = std::getenv("QUENBO_TEST_DB_PORT");
-    previous_port_ = old ? old : "";
-    ::setenv("QUENBO_TEST_DB_PORT", std::to_string(server_->port()).c_str(), 1);
+    redirect_ = new ledger::TestServerRedirect(server_->port());
   }
   static void TearDownTestSuite() {
+    delete redirect_;
+    redirect_ = nullptr;
     delete server_;
     server_ = nullptr;
-    if (previous_port_.empty()) {
-      ::unsetenv("QUENBO_TEST_DB_PORT");
-    } else {
-      ::setenv("QUENBO_TEST_DB_PORT", previous_port_.c_str(), 1);
-    }
   }
   void SetUp() override {
     ASSERT_TRUE(started_);
@@ -238,7 +233,7 @@ class FaultsServerStopTest : public FaultsFixture {
 
   static inline ledger::PrivateServer* server_ = nullptr;
   static inline bool started_ = false;
-  static inline std::string previous_port_;
+  static inline ledger::TestServerRedirect* redirect_ = nullptr;
 };
 
 // Stopped in the middle of a session: every action is refused with a message and nothing is

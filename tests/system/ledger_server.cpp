@@ -15,6 +15,19 @@
 #include <thread>
 
 namespace ledger {
+
+TestServerRedirect::TestServerRedirect(unsigned port) {
+  if (const char* old = std::getenv("QUENBO_TEST_DB_PORT")) previous_ = old;
+  ::setenv("QUENBO_TEST_DB_PORT", std::to_string(port).c_str(), 1);
+}
+
+TestServerRedirect::~TestServerRedirect() {
+  if (previous_) {
+    ::setenv("QUENBO_TEST_DB_PORT", previous_->c_str(), 1);
+  } else {
+    ::unsetenv("QUENBO_TEST_DB_PORT");
+  }
+}
 namespace {
 
 constexpr const char* kDbScript = QUENBO_SCRIPTS_DIR "/db";

@@ -3,6 +3,7 @@
 // servers trade that for speed). Made with the project's scripts/db.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace ledger {
@@ -20,6 +21,19 @@ class ServerGroup {
   // Keeps the files (for a look after a failed run) instead of removing them.
   virtual void keep_files() = 0;
   virtual std::string files() const = 0;
+};
+
+// While it lives, the test server the suite's scratch databases go to is the one on `port`
+// (QUENBO_TEST_DB_PORT); the earlier value comes back at its end.
+class TestServerRedirect {
+ public:
+  explicit TestServerRedirect(unsigned port);
+  ~TestServerRedirect();
+  TestServerRedirect(const TestServerRedirect&) = delete;
+  TestServerRedirect& operator=(const TestServerRedirect&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
 };
 
 class PrivateServer : public ServerGroup {
